@@ -1,0 +1,137 @@
+#include "convert.h"
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <istream>
+#include <optional>
+#include <ostream>
+#include <string_view>
+#include <utf8.h>
+
+#include "changelog_to_menu.h"
+#include "menu_to_changelog.h"
+#include "text_model.h"
+
+namespace varnholt::cli {
+
+namespace {
+
+constexpr std::string_view kProgram = "varnholt-convert";
+constexpr std::string_view kUsageLine =
+    "usage: varnholt-convert [--to-changelog] [--version-name TEXT] [--cvar TEXT] "
+    "[--section-prefix TEXT] [--subsection-prefix TEXT]";
+
+// The byte offset of the first byte that does not belong to well-formed UTF-8
+// (stray bytes, surrogates, overlong forms, values past U+10FFFF).
+std::optional<std::size_t> firstInvalidByte(std::string_view text) {
+  const auto invalid = utf8::find_invalid(text.begin(), text.end());
+  if (invalid == text.end()) return std::nullopt;
+  return static_cast<std::size_t>(invalid - text.begin());
+}
+
+constexpr std::string_view kValueOptions[] = {"--version-name", "--cvar", "--section-prefix",
+                                             "--subsection-prefix"};
+
+// CLI11 reads "--cvar=" as a missing value, but takes the argument after
+// "--cvar" verbatim whatever it holds; so "--name=TEXT" goes in as two
+// arguments, and an empty TEXT or one that starts with a dash works too.
+// The result is in the reversed order that CLI11's parse expects.
+std::vector<std::string> argumentsForParser(const std::vector<std::string>& args) {
+  std::vector<std::string> split;
+  split.reserve(args.size() * 2);
+  for (const std::string& arg : args) {
+    const std::size_t equals = arg.find('=');
+    const std::string_view name = std::string_view(arg).substr(0, equals);
+    if (equals != std::string::npos &&
+        std::find(std::begin(kValueOptions), std::end(kValueOptions), name) !=
+            std::end(kValueOptions)) {
+      split.emplace_back(name);
+      split.emplace_back(arg.substr(equals + 1));
+    } else {
+      split.push_back(arg);
+    }
+  }
+  return {split.rbegin(), split.rend()};
+}
+
+std::string readAll(std::istream& in) {
+  std::string text;
+  char chunk[1 << 16];
+  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+    text.append(chunk, static_cast<std::size_t>(in.gcount()));
+  }
+  return text;
+}
+
+}  // namespace
+
+int run(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+        std::ostream& err) {
+  ConversionSettings settings;
+  bool toChangelog = false;
+
+  CLI::App app{"Converts a changelog to MENUDEF, or MENUDEF value lists back to a changelog.\n"
+               "Reads standard input and writes the result to standard output.",
+               std::string(kProgram)};
+  app.set_version_flag("--version", std::string(kProgram) + " " VARNHOLT_VERSION);
+  app.add_flag("--to-changelog", toChangelog,
+               "Convert value lists back to a changelog (default: changelog to menu)");
+  app.add_option("--version-name", settings.versionName, "Version name")->capture_default_str();
+  app.add_option("--cvar", settings.cvar, "Dummy console variable of the menu entries")
+      ->capture_default_str();
+  app.add_option("--section-prefix", settings.prefix1, "Text before each section line's text")
+      ->capture_default_str();
+  app.add_option("--subsection-prefix", settings.prefix2, "Text before each item line's text")
+      ->capture_default_str();
+  app.footer("Values are taken verbatim; write --cvar=TEXT for a value that is empty or starts "
+             "with a dash.\nExit status: 0 converted, 1 input not valid UTF-8, 2 usage error.");
+
+  try {
+    app.parse(argumentsForParser(args));
+  } catch (const CLI::CallForHelp&) {
+    out << app.help();
+    return kOk;
+  } catch (const CLI::CallForVersion&) {
+    out << kProgram << ' ' << VARNHOLT_VERSION << '\n';
+    return kOk;
+  } catch (const CLI::ParseError& e) {
+    err << kProgram << ": " << e.what() << '\n' << kUsageLine << '\n';
+    return kUsage;
+  }
+
+  const std::pair<std::string_view, const std::string*> values[] = {
+      {"--version-name", &settings.versionName},
+      {"--cvar", &settings.cvar},
+      {"--section-prefix", &settings.prefix1},
+      {"--subsection-prefix", &settings.prefix2}};
+  for (const auto& [option, value] : values) {
+    if (const auto offset = firstInvalidByte(*value)) {
+      err << kProgram << ": the value of " << option << " is not valid UTF-8 (byte offset "
+          << *offset << ")\n";
+      return kBadInput;
+    }
+  }
+
+  const std::string input = readAll(in);
+  if (const auto offset = firstInvalidByte(input)) {
+    err << kProgram << ": standard input is not valid UTF-8 (byte offset " << *offset << ")\n";
+    return kBadInput;
+  }
+
+  const ChunkSink write = [&out](std::string_view chunk) {
+    out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+  };
+  if (toChangelog) {
+    streamMenuToChangelog(settings, input, write);
+  } else {
+    streamChangelogToMenu(settings, input, write);
+  }
+  out.flush();
+  if (!out) {
+    err << kProgram << ": cannot write standard output\n";
+    return kBadInput;
+  }
+  return kOk;
+}
+
+}  // namespace varnholt::cli

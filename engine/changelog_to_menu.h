@@ -1,0 +1,50 @@
+// Changelog notation to MENUDEF: one options menu that lists every line, then
+// one single-entry value list per section or item line holding its text.
+//
+// A line that holds "==" anywhere is a section line, named by the line less
+// every "=="; a line with no characters is an empty line; any other line is an
+// item line. Identifiers are versionName + section name + "_" + counter, where
+// a section line sets the counter to 0 and each item line raises it by one.
+// Lines before the first section belong to an unnamed section (name "",
+// counter from 0), so "-x" there is "<versionName>_1". Nothing is escaped.
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "text_model.h"
+
+namespace varnholt {
+
+// The MENUDEF text for `content_list` (lines as splitContentLines cuts them).
+// Empty content gives the menu head and foot alone, ending with "}\n"; with at
+// least one section or item line the result ends with the last value list and
+// no line break.
+std::string changelogToMenu(const ConversionSettings& settings,
+                            std::span<const std::string_view> content_list);
+
+// The same result for the lines of `content`, handed to `sink` in pieces of
+// bounded size instead of returned whole.
+void streamChangelogToMenu(const ConversionSettings& settings, std::string_view content,
+                           const ChunkSink& sink);
+
+// The walking state of the notation: feed it the lines in order and it tells
+// each line's kind and identifier, as both stages of the menu see them.
+class ChangelogWalker {
+ public:
+  enum class Kind { Section, Empty, Item };
+
+  Kind step(std::string_view line);
+
+  // The current section name and counter; after step() they are the line's.
+  std::string_view sectionName() const { return name_; }
+  std::size_t counter() const { return ver_; }
+
+ private:
+  std::string name_;
+  std::size_t ver_ = 0;
+};
+
+}  // namespace varnholt

@@ -1,0 +1,29 @@
+// Value lists back to changelog notation. This does not parse MENUDEF: each
+// line loses every "\t" (backslash, 't'), "OptionValue ", versionName,
+// prefix1, prefix2 and "\"}" wherever they occur, in that order; what follows
+// its first double quote is the line's text (the whole line when it has none).
+// The section key, the part before the first "_" (or, without "_", the line
+// less its last character), decides where empty lines go back in.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "text_model.h"
+
+namespace varnholt {
+
+// The lines' texts joined by LF, with one empty line before each line whose
+// section key differs from that of the line before. No LF follows the last
+// text, so the result ends with LF only when the last line's text is empty.
+// cvar plays no part. Empty content gives an empty result.
+std::string menuToChangelog(const ConversionSettings& settings,
+                            std::span<const std::string_view> content_list);
+
+// The same result for the lines of `content`, handed to `sink` in pieces of
+// bounded size instead of returned whole.
+void streamMenuToChangelog(const ConversionSettings& settings, std::string_view content,
+                           const ChunkSink& sink);
+
+}  // namespace varnholt

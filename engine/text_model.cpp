@@ -1,0 +1,111 @@
+#include "text_model.h"
+
+#include <algorithm>
+
+namespace varnholt {
+
+namespace {
+
+bool isContinuationByte(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+// Bytes that can start a line break: the one-byte breaks, and the lead bytes
+// of NEL (C2 85) and of U+2028/U+2029 (E2 80 A8/A9).
+constexpr bool mayStartBreak(unsigned char byte) {
+  return (byte >= 0x0A && byte <= 0x0D) || (byte >= 0x1C && byte <= 0x1E) || byte == 0xC2 ||
+         byte == 0xE2;
+}
+
+// Length in bytes of the line break at `pos`, or 0 when none starts there.
+std::size_t breakLengthAt(std::string_view text, std::size_t pos) {
+  const auto byte = static_cast<unsigned char>(text[pos]);
+  const std::size_t rest = text.size() - pos;
+  switch (byte) {
+    case 0x0D:
+      return rest >= 2 && text[pos + 1] == '\n' ? 2 : 1;
+    case 0xC2:
+      return rest >= 2 && static_cast<unsigned char>(text[pos + 1]) == 0x85 ? 2 : 0;
+    case 0xE2:
+      if (rest >= 3 && static_cast<unsigned char>(text[pos + 1]) == 0x80) {
+        const auto last = static_cast<unsigned char>(text[pos + 2]);
+        return last == 0xA8 || last == 0xA9 ? 3 : 0;
+      }
+      return 0;
+    default:
+      return mayStartBreak(byte) ? 1 : 0;
+  }
+}
+
+}  // namespace
+
+bool LineReader::next(std::string_view& line) {
+  const std::size_t size = content_.size();
+  if (pos_ >= size) return false;
+  const std::size_t start = pos_;
+  for (std::size_t i = start; i < size; ++i) {
+    if (!mayStartBreak(static_cast<unsigned char>(content_[i]))) continue;
+    if (const std::size_t length = breakLengthAt(content_, i); length != 0) {
+      line = content_.substr(start, i - start);
+      pos_ = i + length;
+      return true;
+    }
+  }
+  line = content_.substr(start);
+  pos_ = size;
+  return true;
+}
+
+std::vector<std::string_view> splitContentLines(std::string_view content) {
+  std::vector<std::string_view> lines;
+  LineReader reader(content);
+  std::string_view line;
+  while (reader.next(line)) lines.push_back(line);
+  return lines;
+}
+
+bool contains(std::string_view text, std::string_view pattern) {
+  return text.find(pattern) != std::string_view::npos;
+}
+
+std::optional<std::size_t> findFirst(std::string_view text, std::string_view pattern) {
+  // UTF-8 is self-synchronising: a byte match of a well-formed pattern in a
+  // well-formed text always starts on a character boundary.
+  const std::size_t byteOffset = text.find(pattern);
+  if (byteOffset == std::string_view::npos) return std::nullopt;
+  const auto head = text.substr(0, byteOffset);
+  return static_cast<std::size_t>(std::count_if(head.begin(), head.end(), [](char c) {
+    return !isContinuationByte(static_cast<unsigned char>(c));
+  }));
+}
+
+void removeAllInto(std::string_view text, std::string_view pattern, std::string& out) {
+  out.clear();
+  if (pattern.empty()) {
+    out.assign(text);
+    return;
+  }
+  std::size_t from = 0;
+  for (std::size_t hit = text.find(pattern); hit != std::string_view::npos;
+       hit = text.find(pattern, from)) {
+    out.append(text.substr(from, hit - from));
+    from = hit + pattern.size();
+  }
+  out.append(text.substr(from));
+}
+
+std::string removeAll(std::string_view text, std::string_view pattern) {
+  std::string out;
+  removeAllInto(text, pattern, out);
+  return out;
+}
+
+std::size_t lastCharacterStart(std::string_view text) {
+  if (text.empty()) return 0;
+  std::size_t start = text.size() - 1;
+  for (int steps = 0; steps < 3 && start > 0 && isContinuationByte(static_cast<unsigned char>(text[start]));
+       ++steps) {
+    --start;
+  }
+  return start;
+}
+
+}  // namespace varnholt

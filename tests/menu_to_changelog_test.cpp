@@ -1,0 +1,107 @@
+#include "menu_to_changelog.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "test_support.h"
+
+namespace varnholt {
+namespace {
+
+using test::joined;
+using test::toChangelog;
+
+const std::string kWorkedValueLists = joined({
+    "OptionValue v1aGeneral_0{0, \"\\cg==General\"}",
+    "OptionValue v1aGeneral_1{0, \"\\cj-Enter your changelog\"}",
+    "OptionValue v1aVarnholt_0{0, \"\\cg==Varnholt\"}",
+    "OptionValue v1aVarnholt_1{0, \"\\cj-Made by Orvanto\"}",
+});
+const std::string kWorkedChangelog =
+    joined({"==General", "-Enter your changelog", "", "==Varnholt", "-Made by Orvanto"});
+
+struct ReverseCase {
+  const char* name;
+  std::string valueLists;
+  std::string changelog;
+};
+
+const ReverseCase kReverseCases[] = {
+    {"worked example", kWorkedValueLists, kWorkedChangelog},
+    {"empty content", "", ""},
+    {"one LF alone", "\n", ""},
+    {"empty line between lists of one section has the empty key",
+     joined({"OptionValue v1aA_0{0, \"\\cg==A\"}", "", "OptionValue v1aA_1{0, \"\\cj-x\"}"}),
+     joined({"==A", "", "", "", "-x"})},
+    {"two LFs at the end leave an empty last line", kWorkedValueLists + "\n\n",
+     kWorkedChangelog + "\n\n"},
+    {"one LF at the end adds nothing", kWorkedValueLists + "\n", kWorkedChangelog},
+    {"empty last text ends with the LF before it",
+     joined({"OptionValue v1aA_0{0, \"\\cg==A\"}", "OptionValue v1aA_1{0, \"\\cj\"}"}), "==A\n"},
+    {"same section twice in a row shares the key",
+     joined({"OptionValue v1aA_0{0, \"\\cg==A\"}", "OptionValue v1aA_1{0, \"\\cj-x\"}",
+             "OptionValue v1aA_0{0, \"\\cg==A\"}", "OptionValue v1aA_1{0, \"\\cj-y\"}"}),
+     joined({"==A", "-x", "==A", "-y"})},
+    {"single characters share the empty key", joined({"X", "Y"}), joined({"X", "Y"})},
+    {"line without underscore or quote comes back whole", joined({"abc", "abd"}),
+     joined({"abc", "abd"})},
+    {"a tab in the key makes another section",
+     joined({"\tOptionValue v1aA_0{0, \"\\cg==A\"}", "OptionValue v1aA_1{0, \"\\cj-x\"}"}),
+     joined({"==A", "", "-x"})},
+    {"backslash t vanishes everywhere", "OptionValue v1aA_0{0, \"\\cg==A \\tab\"}", "==A ab"},
+    {"version name vanishes inside the text", "OptionValue v1aA_1{0, \"\\cj-fixed v1a crash\"}",
+     "-fixed  crash"},
+    {"key cut at the first underscore",
+     joined({"OptionValue v1aMy_A_0{0, \"\\cg==My_A\"}", "OptionValue v1aMy_B_0{0, \"\\cg==My_B\"}"}),
+     joined({"==My_A", "==My_B"})},
+    {"key without underscore drops a whole last character",
+     joined({"a\u00e9", "a\u20ac"}), joined({"a\u00e9", "a\u20ac"})},
+    {"non-ASCII section names",
+     joined({"OptionValue v1a\u00c4rger_0{0, \"\\cg==\u00c4rger\"}",
+             "OptionValue v1a\u00c4rger_1{0, \"\\cj-\U0001F600\"}",
+             "OptionValue v1a\u00dcber_0{0, \"\\cg==\u00dcber\"}"}),
+     joined({"==\u00c4rger", "-\U0001F600", "", "==\u00dcber"})},
+};
+
+TEST(MenuToChangelog, EdgeCases) {
+  for (const auto& c : kReverseCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(toChangelog(c.valueLists), c.changelog);
+  }
+}
+
+TEST(MenuToChangelog, EmptySettingsRemoveNothing) {
+  ConversionSettings settings;
+  settings.versionName = settings.prefix1 = settings.prefix2 = "";
+  settings.cvar = "ignored";
+  EXPECT_EQ(toChangelog(joined({"OptionValue v1aA_0{0, \"\\cg==A\"}",
+                                "OptionValue v1aA_1{0, \"\\cj-x\"}"}),
+                        settings),
+            joined({"\\cg==A", "\\cj-x"}));
+}
+
+TEST(MenuToChangelog, StreamingGivesTheSameText) {
+  std::string valueLists;
+  for (int i = 0; i < 5000; ++i) {
+    valueLists += "OptionValue v1aS" + std::to_string(i / 20) + "_" + std::to_string(i % 20) +
+                  "{0, \"\\cj-item \u00e9\"}\n";
+  }
+  std::string streamed;
+  streamMenuToChangelog({}, valueLists, [&](std::string_view piece) { streamed += piece; });
+  EXPECT_EQ(streamed, toChangelog(valueLists));
+}
+
+// Cases that once went wrong, kept so that they stay right.
+TEST(MenuToChangelogFormerFaults, SectionNamedLikeTheOldStartMarker) {
+  // The walk once began with the key "-1337" standing for "no line yet", so a
+  // real section of that name swallowed the empty line after it.
+  EXPECT_EQ(toChangelog(joined({"OptionValue v1a-1337_0{0, \"\\cg==-1337\"}",
+                                "OptionValue v1aB_0{0, \"\\cg==B\"}",
+                                "OptionValue v1aC_0{0, \"\\cg==C\"}"})),
+            joined({"==-1337", "", "==B", "", "==C"}));
+  EXPECT_EQ(toChangelog("-1337_x"), "-1337_x");
+}
+
+}  // namespace
+}  // namespace varnholt
