@@ -2,6 +2,8 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <istream>
 #include <optional>
 #include <ostream>
@@ -22,11 +24,31 @@ constexpr std::string_view kUsageLine =
     "[--section-prefix TEXT] [--subsection-prefix TEXT]";
 
 // The byte offset of the first byte that does not belong to well-formed UTF-8
-// (stray bytes, surrogates, overlong forms, values past U+10FFFF).
+// (stray bytes, surrogates, overlong forms, values past U+10FFFF). ASCII is
+// skipped eight bytes at a time; each run of other bytes is checked whole,
+// since no well-formed sequence holds an ASCII byte.
 std::optional<std::size_t> firstInvalidByte(std::string_view text) {
-  const auto invalid = utf8::find_invalid(text.begin(), text.end());
-  if (invalid == text.end()) return std::nullopt;
-  return static_cast<std::size_t>(invalid - text.begin());
+  const char* const begin = text.data();
+  const char* const end = begin + text.size();
+  const char* at = begin;
+  while (at != end) {
+    std::uint64_t word;
+    if (end - at >= 8 && (std::memcpy(&word, at, 8), (word & 0x8080808080808080u) == 0)) {
+      at += 8;
+      continue;
+    }
+    if (static_cast<unsigned char>(*at) < 0x80) {
+      ++at;
+      continue;
+    }
+    const char* runEnd = at;
+    while (runEnd != end && static_cast<unsigned char>(*runEnd) >= 0x80) ++runEnd;
+    if (const char* invalid = utf8::find_invalid(at, runEnd); invalid != runEnd) {
+      return static_cast<std::size_t>(invalid - begin);
+    }
+    at = runEnd;
+  }
+  return std::nullopt;
 }
 
 constexpr std::string_view kValueOptions[] = {"--version-name", "--cvar", "--section-prefix",
@@ -54,12 +76,26 @@ std::vector<std::string> argumentsForParser(const std::vector<std::string>& args
   return {split.rbegin(), split.rend()};
 }
 
+// All of `in`. A seekable stream (a file on standard input) tells its size,
+// so the text is read with one allocation and no copy.
 std::string readAll(std::istream& in) {
   std::string text;
-  char chunk[1 << 16];
-  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
-    text.append(chunk, static_cast<std::size_t>(in.gcount()));
+  const auto here = in.tellg();
+  if (here != std::istream::pos_type(-1) && in.seekg(0, std::ios::end)) {
+    const auto size = static_cast<std::streamoff>(in.tellg() - here);
+    in.seekg(here);
+    if (size > 0) text.reserve(static_cast<std::size_t>(size) + 1);
   }
+  in.clear();
+  std::size_t length = 0;
+  for (;;) {
+    if (text.size() - length < (1 << 16)) text.resize(std::max(text.capacity(), length + (1 << 16)));
+    in.read(text.data() + length, static_cast<std::streamsize>(text.size() - length));
+    const auto got = static_cast<std::size_t>(in.gcount());
+    length += got;
+    if (got == 0 || !in) break;
+  }
+  text.resize(length);
   return text;
 }
 

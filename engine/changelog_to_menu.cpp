@@ -10,13 +10,36 @@ namespace {
 constexpr std::string_view kRule = "===============================================================";
 static_assert(kRule.size() == 63);
 
-void putIdentifier(detail::Output& out, const ConversionSettings& settings,
-                   const ChangelogWalker& walker) {
-  out.put(settings.versionName);
-  out.put(walker.sectionName());
-  out.put("_");
-  out.putDecimal(walker.counter());
-}
+// The walking state plus the identifier's fixed part (versionName, section
+// name, "_"), rebuilt only when a section line starts a new section.
+class IdentifierWalker {
+ public:
+  explicit IdentifierWalker(const ConversionSettings& settings) : settings_(settings) {
+    rebuildStem();
+  }
+
+  ChangelogWalker::Kind step(std::string_view line) {
+    const auto kind = walker_.step(line);
+    if (kind == ChangelogWalker::Kind::Section) rebuildStem();
+    return kind;
+  }
+
+  void putIdentifier(detail::Output& out) const {
+    out.put(stem_);
+    out.putDecimal(walker_.counter());
+  }
+
+ private:
+  void rebuildStem() {
+    stem_.assign(settings_.versionName);
+    stem_.append(walker_.sectionName());
+    stem_.push_back('_');
+  }
+
+  const ConversionSettings& settings_;
+  ChangelogWalker walker_;
+  std::string stem_;
+};
 
 template <class Lines>
 void writeMenu(const ConversionSettings& settings, Lines lines, detail::Output& out) {
@@ -28,16 +51,15 @@ void writeMenu(const ConversionSettings& settings, Lines lines, detail::Output& 
   out.put(kRule);
   out.put("\",1\n\tStaticText \"\"");
 
-  ChangelogWalker entries;
+  const std::string entryHead = "\n\tOption \"\", \"" + settings.cvar + "\", \"";
+  IdentifierWalker entries(settings);
   detail::forEachLine(lines, [&](std::string_view line, bool) {
     if (entries.step(line) == ChangelogWalker::Kind::Empty) {
       out.put("\n\tStaticText \"\"");
       return;
     }
-    out.put("\n\tOption \"\", \"");
-    out.put(settings.cvar);
-    out.put("\", \"");
-    putIdentifier(out, settings, entries);
+    out.put(entryHead);
+    entries.putIdentifier(out);
     out.put("\"");
   });
 
@@ -47,14 +69,15 @@ void writeMenu(const ConversionSettings& settings, Lines lines, detail::Output& 
 
   // A second walk with a fresh state gives every value list the identifier
   // of its menu entry.
-  ChangelogWalker values;
+  const std::string sectionValueHead = "{0, \"" + settings.prefix1;
+  const std::string itemValueHead = "{0, \"" + settings.prefix2;
+  IdentifierWalker values(settings);
   detail::forEachLine(lines, [&](std::string_view line, bool) {
     const auto kind = values.step(line);
     if (kind == ChangelogWalker::Kind::Empty) return;
     out.put("\nOptionValue ");
-    putIdentifier(out, settings, values);
-    out.put("{0, \"");
-    out.put(kind == ChangelogWalker::Kind::Section ? settings.prefix1 : settings.prefix2);
+    values.putIdentifier(out);
+    out.put(kind == ChangelogWalker::Kind::Section ? sectionValueHead : itemValueHead);
     out.put(line);
     out.put("\"}");
   });

@@ -9,8 +9,9 @@ namespace varnholt {
 
 namespace {
 
-// The line less every known piece. Two buffers take turns so that a long run
-// of lines allocates nothing after the first few.
+// The line less every known piece, in order. A piece that does not occur
+// costs one search and no copy; two buffers take turns for the rest, so a
+// long run of lines allocates nothing after the first few.
 class Stripper {
  public:
   explicit Stripper(const ConversionSettings& settings)
@@ -18,14 +19,14 @@ class Stripper {
                 "\"}"} {}
 
   std::string_view strip(std::string_view line) {
-    std::string* from = &a_;
-    std::string* to = &b_;
-    removeAllInto(line, pieces_[0], *to);
-    for (std::size_t i = 1; i < std::size(pieces_); ++i) {
-      std::swap(from, to);
-      removeAllInto(*from, pieces_[i], *to);
+    std::string_view current = line;
+    std::string* spare = &a_;
+    for (std::string_view piece : pieces_) {
+      if (!removeAllIfPresent(current, piece, *spare)) continue;
+      current = *spare;
+      spare = spare == &a_ ? &b_ : &a_;
     }
-    return *to;
+    return current;
   }
 
  private:

@@ -1,6 +1,8 @@
 #include "text_model.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace varnholt {
 
@@ -35,18 +37,39 @@ std::size_t breakLengthAt(std::string_view text, std::size_t pos) {
   }
 }
 
+// Eight bytes at a time, true when any of them may start a line break: a
+// byte below 0x1F (all one-byte breaks are), or 0xC2 or 0xE2. Ordinary text
+// skips whole words; a hit is then checked byte by byte.
+bool wordMayHoldBreak(const char* bytes) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kHighs = 0x8080808080808080u;
+  std::uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  const auto hasZeroByte = [](std::uint64_t v) { return ((v - kOnes) & ~v & kHighs) != 0; };
+  const bool hasLow = ((word - kOnes * 0x1F) & ~word & kHighs) != 0;
+  return hasLow || hasZeroByte(word ^ (kOnes * 0xC2)) || hasZeroByte(word ^ (kOnes * 0xE2));
+}
+
 }  // namespace
 
 bool LineReader::next(std::string_view& line) {
   const std::size_t size = content_.size();
   if (pos_ >= size) return false;
   const std::size_t start = pos_;
-  for (std::size_t i = start; i < size; ++i) {
-    if (!mayStartBreak(static_cast<unsigned char>(content_[i]))) continue;
-    if (const std::size_t length = breakLengthAt(content_, i); length != 0) {
-      line = content_.substr(start, i - start);
-      pos_ = i + length;
-      return true;
+  std::size_t i = start;
+  while (i < size) {
+    if (i + 8 <= size && !wordMayHoldBreak(content_.data() + i)) {
+      i += 8;
+      continue;
+    }
+    const std::size_t stop = std::min(i + 8, size);
+    for (; i < stop; ++i) {
+      if (!mayStartBreak(static_cast<unsigned char>(content_[i]))) continue;
+      if (const std::size_t length = breakLengthAt(content_, i); length != 0) {
+        line = content_.substr(start, i - start);
+        pos_ = i + length;
+        return true;
+      }
     }
   }
   line = content_.substr(start);
@@ -77,19 +100,23 @@ std::optional<std::size_t> findFirst(std::string_view text, std::string_view pat
   }));
 }
 
-void removeAllInto(std::string_view text, std::string_view pattern, std::string& out) {
+bool removeAllIfPresent(std::string_view text, std::string_view pattern, std::string& out) {
+  if (pattern.empty()) return false;
+  std::size_t hit = text.find(pattern);
+  if (hit == std::string_view::npos) return false;
   out.clear();
-  if (pattern.empty()) {
-    out.assign(text);
-    return;
-  }
   std::size_t from = 0;
-  for (std::size_t hit = text.find(pattern); hit != std::string_view::npos;
-       hit = text.find(pattern, from)) {
+  do {
     out.append(text.substr(from, hit - from));
     from = hit + pattern.size();
-  }
+    hit = text.find(pattern, from);
+  } while (hit != std::string_view::npos);
   out.append(text.substr(from));
+  return true;
+}
+
+void removeAllInto(std::string_view text, std::string_view pattern, std::string& out) {
+  if (!removeAllIfPresent(text, pattern, out)) out.assign(text);
 }
 
 std::string removeAll(std::string_view text, std::string_view pattern) {

@@ -67,6 +67,11 @@ std::string removeAll(std::string_view text, std::string_view pattern);
 // a loop can reuse one buffer.
 void removeAllInto(std::string_view text, std::string_view pattern, std::string& out);
 
+// When `pattern` occurs in `text`, writes removeAll's result into `out` and
+// returns true; otherwise returns false and leaves `out` alone (an empty
+// pattern never occurs here), so a caller can keep the text it has.
+bool removeAllIfPresent(std::string_view text, std::string_view pattern, std::string& out);
+
 // Byte offset of the last code point of `text` (0 for an empty text). On
 // malformed UTF-8 it steps back over at most three continuation bytes.
 std::size_t lastCharacterStart(std::string_view text);

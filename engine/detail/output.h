@@ -1,10 +1,12 @@
 // Where a conversion appends its result: a string that either is the whole
-// result, or is handed to a sink whenever it has grown large, so that a caller
-// can stream a long result without holding it whole.
+// result, or is handed to a sink whenever it fills up, so that a caller can
+// stream a long result without holding it whole.
 #pragma once
 
+#include <algorithm>
 #include <charconv>
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -16,11 +18,17 @@ class Output {
  public:
   // With no sink, `buffer` ends up holding the whole result.
   explicit Output(std::string& buffer, const ChunkSink* sink = nullptr)
-      : buffer_(buffer), sink_(sink) {}
+      : buffer_(buffer), sink_(sink) {
+    buffer_.clear();
+    buffer_.resize(kChunk);
+  }
 
+  // The string grows by whole chunks and `used_` tracks the result, which
+  // keeps the per-piece cost at one bounds check and one copy.
   void put(std::string_view piece) {
-    buffer_.append(piece);
-    if (sink_ != nullptr && buffer_.size() >= kFlushAt) flush();
+    if (piece.size() > buffer_.size() - used_) makeRoom(piece.size());
+    std::memcpy(buffer_.data() + used_, piece.data(), piece.size());
+    used_ += piece.size();
   }
 
   void putDecimal(std::size_t number) {
@@ -29,21 +37,28 @@ class Output {
     put(std::string_view(digits, static_cast<std::size_t>(result.ptr - digits)));
   }
 
-  // Hands what is left to the sink; call once at the end.
+  // Hands what is left to the sink, or trims the buffer to the result; call
+  // once at the end.
   void finish() {
-    if (sink_ != nullptr && !buffer_.empty()) flush();
+    if (sink_ != nullptr && used_ != 0) (*sink_)(std::string_view(buffer_.data(), used_));
+    buffer_.resize(sink_ != nullptr ? 0 : used_);
   }
 
  private:
-  static constexpr std::size_t kFlushAt = 1 << 16;
+  static constexpr std::size_t kChunk = 1 << 16;
 
-  void flush() {
-    (*sink_)(buffer_);
-    buffer_.clear();
+  void makeRoom(std::size_t needed) {
+    if (sink_ != nullptr) {
+      (*sink_)(std::string_view(buffer_.data(), used_));
+      used_ = 0;
+      if (needed <= buffer_.size()) return;
+    }
+    buffer_.resize(std::max(buffer_.size() * 2, used_ + needed));
   }
 
   std::string& buffer_;
   const ChunkSink* sink_;
+  std::size_t used_ = 0;
 };
 
 }  // namespace varnholt::detail

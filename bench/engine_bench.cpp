@@ -1,0 +1,99 @@
+// Both conversions on changelogs of growing size, beside a memcpy of the same
+// number of output bytes: the ratio of the two says how near the engine runs
+// to the cost of merely writing its result.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "changelog_to_menu.h"
+#include "menu_to_changelog.h"
+#include "sample_changelog.h"
+#include "text_model.h"
+
+namespace varnholt::bench {
+namespace {
+
+void memcpyOf(benchmark::State& state, std::size_t bytes) {
+  const std::string source(bytes, 'x');
+  std::string target(bytes, '\0');
+  for (auto _ : state) {
+    std::memcpy(target.data(), source.data(), bytes);
+    benchmark::DoNotOptimize(target.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+
+void BM_ChangelogToMenu(benchmark::State& state) {
+  const std::string changelog = sampleChangelog(static_cast<std::size_t>(state.range(0)));
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    const std::string menu = changelogToMenu({}, splitContentLines(changelog));
+    bytes = menu.size();
+    benchmark::DoNotOptimize(menu.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+  state.SetComplexityN(state.range(0));
+}
+
+void BM_MemcpyOfMenuOutput(benchmark::State& state) {
+  const auto lines = static_cast<std::size_t>(state.range(0));
+  memcpyOf(state, changelogToMenu({}, splitContentLines(sampleChangelog(lines))).size());
+}
+
+void BM_StreamChangelogToMenu(benchmark::State& state) {
+  const std::string changelog = sampleChangelog(static_cast<std::size_t>(state.range(0)));
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    bytes = 0;
+    streamChangelogToMenu({}, changelog, [&](std::string_view piece) {
+      bytes += piece.size();
+      benchmark::DoNotOptimize(piece.data());
+    });
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+
+void BM_MenuToChangelog(benchmark::State& state) {
+  const std::string valueLists = sampleValueLists(static_cast<std::size_t>(state.range(0)));
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    const std::string changelog = menuToChangelog({}, splitContentLines(valueLists));
+    bytes = changelog.size();
+    benchmark::DoNotOptimize(changelog.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+  state.SetComplexityN(state.range(0));
+}
+
+void BM_MemcpyOfChangelogOutput(benchmark::State& state) {
+  const auto lines = static_cast<std::size_t>(state.range(0));
+  memcpyOf(state, menuToChangelog({}, splitContentLines(sampleValueLists(lines))).size());
+}
+
+void BM_SplitContentLines(benchmark::State& state) {
+  const std::string changelog = sampleChangelog(static_cast<std::size_t>(state.range(0)));
+  for (auto _ : state) {
+    const auto lines = splitContentLines(changelog);
+    benchmark::DoNotOptimize(lines.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * changelog.size()));
+}
+
+constexpr int64_t kMillion = 1'000'000;
+
+BENCHMARK(BM_ChangelogToMenu)->RangeMultiplier(10)->Range(1'000, kMillion)
+    ->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_MemcpyOfMenuOutput)->Arg(kMillion)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StreamChangelogToMenu)->Arg(kMillion)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MenuToChangelog)->RangeMultiplier(10)->Range(1'000, kMillion)
+    ->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_MemcpyOfChangelogOutput)->Arg(kMillion)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SplitContentLines)->Arg(kMillion)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace varnholt::bench
+
+BENCHMARK_MAIN();
