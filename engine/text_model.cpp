@@ -1,6 +1,7 @@
 #include "text_model.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -37,17 +38,18 @@ std::size_t breakLengthAt(std::string_view text, std::size_t pos) {
   }
 }
 
-// Eight bytes at a time, true when any of them may start a line break: a
-// byte below 0x1F (all one-byte breaks are), or 0xC2 or 0xE2. Ordinary text
-// skips whole words; a hit is then checked byte by byte.
-bool wordMayHoldBreak(const char* bytes) {
+// Eight bytes at a time: a mask whose lowest set bit marks the first byte of
+// the word that may start a line break (a byte below 0x1F, where all one-byte
+// breaks are, or 0xC2 or 0xE2). Bits above the lowest may be false alarms, so
+// only the lowest is used. Ordinary text skips whole words.
+std::uint64_t breakCandidates(const char* bytes) {
   constexpr std::uint64_t kOnes = 0x0101010101010101u;
   constexpr std::uint64_t kHighs = 0x8080808080808080u;
   std::uint64_t word;
   std::memcpy(&word, bytes, sizeof word);
-  const auto hasZeroByte = [](std::uint64_t v) { return ((v - kOnes) & ~v & kHighs) != 0; };
-  const bool hasLow = ((word - kOnes * 0x1F) & ~word & kHighs) != 0;
-  return hasLow || hasZeroByte(word ^ (kOnes * 0xC2)) || hasZeroByte(word ^ (kOnes * 0xE2));
+  const auto zeroBytes = [](std::uint64_t v) { return (v - kOnes) & ~v & kHighs; };
+  return ((word - kOnes * 0x1F) & ~word & kHighs) | zeroBytes(word ^ (kOnes * 0xC2)) |
+         zeroBytes(word ^ (kOnes * 0xE2));
 }
 
 }  // namespace
@@ -58,19 +60,22 @@ bool LineReader::next(std::string_view& line) {
   const std::size_t start = pos_;
   std::size_t i = start;
   while (i < size) {
-    if (i + 8 <= size && !wordMayHoldBreak(content_.data() + i)) {
-      i += 8;
-      continue;
-    }
-    const std::size_t stop = std::min(i + 8, size);
-    for (; i < stop; ++i) {
-      if (!mayStartBreak(static_cast<unsigned char>(content_[i]))) continue;
-      if (const std::size_t length = breakLengthAt(content_, i); length != 0) {
-        line = content_.substr(start, i - start);
-        pos_ = i + length;
-        return true;
+    if constexpr (std::endian::native == std::endian::little) {
+      if (i + 8 <= size) {
+        const std::uint64_t candidates = breakCandidates(content_.data() + i);
+        if (candidates == 0) {
+          i += 8;
+          continue;
+        }
+        i += static_cast<std::size_t>(std::countr_zero(candidates)) / 8;
       }
     }
+    if (const std::size_t length = breakLengthAt(content_, i); length != 0) {
+      line = content_.substr(start, i - start);
+      pos_ = i + length;
+      return true;
+    }
+    ++i;
   }
   line = content_.substr(start);
   pos_ = size;
