@@ -1,0 +1,3 @@
+#include "main_form.h"
+
+int main() { return varnholt::gui::runMainForm(); }

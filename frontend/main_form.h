@@ -1,0 +1,56 @@
+// The program's whole user interface: the form with its initial values, the
+// swap between the two directions, one conversion on Submit and the result
+// window, written against the Toolkit interface.
+#pragma once
+
+#include <string_view>
+
+#include "toolkit.h"
+
+namespace varnholt::gui {
+
+inline constexpr std::string_view kSubmit = "Submit";
+inline constexpr std::string_view kCancel = "Cancel";
+inline constexpr std::string_view kSwap = "Swap Conversion";
+
+inline constexpr std::string_view kVersionKey = "-VERSION-";
+inline constexpr std::string_view kCvarKey = "-CVAR-";
+inline constexpr std::string_view kPrefix1Key = "-PREFIX1-";
+inline constexpr std::string_view kPrefix2Key = "-PREFIX2-";
+inline constexpr std::string_view kContentKey = "-CONTENT-";
+
+inline constexpr std::string_view kFormTitle = "Varnholt v2";
+inline constexpr std::string_view kResultTitle = "Converted Changelog";
+inline constexpr int kResultWidthCells = 100;
+
+// The text box's text at start, in the changelog notation.
+inline constexpr std::string_view forwardSample =
+    "==General\n"
+    "-Enter your changelog\n"
+    "\n"
+    "==Varnholt\n"
+    "-Made by Orvanto\n"
+    "--Contact at orvanto on Discord";
+
+// The value lists that forwardSample gives with the initial settings; the
+// text box shows them after a swap.
+inline constexpr std::string_view reverseSample =
+    "OptionValue v1aGeneral_0{0, \"\\cg==General\"}\n"
+    "OptionValue v1aGeneral_1{0, \"\\cj-Enter your changelog\"}\n"
+    "OptionValue v1aVarnholt_0{0, \"\\cg==Varnholt\"}\n"
+    "OptionValue v1aVarnholt_1{0, \"\\cj-Made by Orvanto\"}\n"
+    "OptionValue v1aVarnholt_2{0, \"\\cj--Contact at orvanto on Discord\"}";
+
+// The form: four settings fields with their labels, the text box and the
+// three buttons, in five rows.
+WindowLayout mainFormLayout();
+
+// Runs the form until it is submitted, cancelled or closed; after a submit,
+// converts once in the current direction and shows the result until it is
+// dismissed. Returns the program's exit status.
+int runMainForm(Toolkit& toolkit);
+
+// The same on the real desktop toolkit.
+int runMainForm();
+
+}  // namespace varnholt::gui

@@ -1,0 +1,29 @@
+// The Toolkit on Qt Widgets. Object names let tests and automation find the
+// parts: the form is "mainForm", each field and text box is named by its key,
+// each button by its text; the result window is "resultWindow" with its text
+// area "resultText" and its button "Close".
+#pragma once
+
+#include <memory>
+
+#include "toolkit.h"
+
+class QApplication;
+
+namespace varnholt::gui {
+
+class QtToolkit : public Toolkit {
+ public:
+  // Creates the application object unless one exists already (as in tests).
+  QtToolkit();
+  ~QtToolkit() override;
+
+  void chooseTheme(Theme theme) override;
+  std::unique_ptr<Window> openWindow(const WindowLayout& layout) override;
+  void showResult(const std::string& title, const std::string& text, int widthCells) override;
+
+ private:
+  std::unique_ptr<QApplication> ownApplication_;
+};
+
+}  // namespace varnholt::gui

@@ -1,0 +1,228 @@
+// End to end on the real Qt widgets, headless: keys and clicks go to the
+// form, and the modal result window is read and dismissed from a timer that
+// is armed before the click that opens it.
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "main_form.h"
+#include "qt_toolkit.h"
+
+namespace varnholt::gui {
+namespace {
+
+QWidget* topLevel(const char* name) {
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (widget->objectName() == name && widget->isVisible()) return widget;
+  }
+  return nullptr;
+}
+
+template <class W>
+W* part(QWidget* parent, std::string_view name) {
+  W* found = parent->findChild<W*>(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+  EXPECT_NE(found, nullptr) << name;
+  return found;
+}
+
+struct ShownResult {
+  bool shown = false;
+  QString title;
+  QString text;
+};
+
+// The text of a text area as the user sees it; toPlainText() would turn
+// no-break spaces into blanks.
+QString shownText(const QPlainTextEdit& area) {
+  return area.document()->toRawText().replace(QChar::ParagraphSeparator, u'\n');
+}
+
+using Step = std::function<void(QWidget& form)>;
+
+// Runs the program and applies the steps to the open form, one per turn of
+// its event loop, so that the program acts on each before the next. A watcher
+// armed beforehand reads the result window when it appears and dismisses it
+// with its Close button; should the form still be open after a few seconds,
+// it is closed, so that no path leaves a modal window waiting.
+ShownResult runProgram(std::vector<Step> steps, const std::function<void(QDialog&)>& inspect = {}) {
+  ShownResult result;
+  QTimer watcher;
+  int ticks = 0;
+  QObject::connect(&watcher, &QTimer::timeout, [&] {
+    if (auto* dialog = qobject_cast<QDialog*>(topLevel("resultWindow"))) {
+      result.shown = true;
+      result.title = dialog->windowTitle();
+      result.text = shownText(*part<QPlainTextEdit>(dialog, "resultText"));
+      if (inspect) inspect(*dialog);
+      QTest::mouseClick(part<QPushButton>(dialog, "Close"), Qt::LeftButton);
+    } else if (++ticks > 500) {
+      if (QWidget* form = topLevel("mainForm")) form->close();
+    }
+  });
+  watcher.start(10);
+  // Timers owned here stop with this function, so nothing of one run fires
+  // into the next.
+  QTimer stepper;
+  std::size_t next = 0;
+  QObject::connect(&stepper, &QTimer::timeout, [&] {
+    QWidget* form = topLevel("mainForm");
+    if (form == nullptr || next == steps.size()) return;
+    QApplication::setActiveWindow(form);  // shortcuts go to the active window
+    steps[next++](*form);
+  });
+  stepper.start(10);
+  EXPECT_EQ(runMainForm(), 0);
+  return result;
+}
+
+void click(QWidget& form, std::string_view button) {
+  QTest::mouseClick(part<QPushButton>(&form, button), Qt::LeftButton);
+}
+
+QString expectedUntouchedResult() {
+  QString text = QString::fromUtf8(
+      "OptionMenu \"v1aChangelog\"\n{\n\tTitle \"v1a Changelog\"\n"
+      "\tStaticText \"===============================================================\",1\n"
+      "\tStaticText \"\"\n"
+      "\tOption \"\", \"mod_menudef_changelog\", \"v1aGeneral_0\"\n"
+      "\tOption \"\", \"mod_menudef_changelog\", \"v1aGeneral_1\"\n"
+      "\tStaticText \"\"\n"
+      "\tOption \"\", \"mod_menudef_changelog\", \"v1aVarnholt_0\"\n"
+      "\tOption \"\", \"mod_menudef_changelog\", \"v1aVarnholt_1\"\n"
+      "\tOption \"\", \"mod_menudef_changelog\", \"v1aVarnholt_2\"\n"
+      "\tStaticText \"\"\n"
+      "\tStaticText \"===============================================================\",1\n"
+      "}\n\n");
+  return text + QString::fromUtf8(reverseSample.data(), static_cast<qsizetype>(reverseSample.size()));
+}
+
+TEST(QtForm, SubmitUntouchedShowsTheResult) {
+  const auto result = runProgram({[](QWidget& form) { click(form, kSubmit); }});
+  EXPECT_TRUE(result.shown);
+  EXPECT_EQ(result.title, "Converted Changelog");
+  EXPECT_EQ(result.text, expectedUntouchedResult());
+  EXPECT_EQ(topLevel("mainForm"), nullptr);
+}
+
+TEST(QtForm, TypedTextIsConvertedWhole) {
+  const auto result = runProgram({[](QWidget& form) {
+    auto* box = part<QPlainTextEdit>(&form, kContentKey);
+    box->moveCursor(QTextCursor::End);
+    QTest::keyClick(box, Qt::Key_Return);
+    QTest::keyClicks(box, "-caf");
+    // keyClicks takes ASCII only; other characters arrive as key events with text.
+    for (const char* text : {"\u00e9", "\u00a0", "o", "l", "\u00e9"}) {
+      QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString::fromUtf8(text), Qt::NoModifier);
+    }
+    auto* version = part<QLineEdit>(&form, kVersionKey);
+    version->selectAll();
+    QTest::keyClicks(version, "v2");
+    click(form, kSubmit);
+  }});
+  EXPECT_TRUE(result.text.endsWith(QString::fromUtf8(
+      "\nOptionValue v2Varnholt_3{0, \"\\cj-caf\u00e9\u00a0ol\u00e9\"}")))
+      << result.text.toStdString();
+}
+
+TEST(QtForm, SwapThenSubmitGivesTheForwardSample) {
+  const auto result = runProgram({
+      [](QWidget& form) { click(form, kSwap); },
+      [](QWidget& form) {
+        EXPECT_EQ(shownText(*part<QPlainTextEdit>(&form, kContentKey)).toStdString(), reverseSample);
+        click(form, kSubmit);
+      }});
+  EXPECT_EQ(result.text.toStdString(), forwardSample);
+}
+
+TEST(QtForm, SwapTwiceBringsBackTheSampleAndKeepsTheFields) {
+  const auto result = runProgram({
+      [](QWidget& form) {
+        QTest::keyClicks(part<QPlainTextEdit>(&form, kContentKey), "typed");
+        auto* version = part<QLineEdit>(&form, kVersionKey);
+        version->selectAll();
+        QTest::keyClicks(version, "v7");
+        click(form, kSwap);
+      },
+      [](QWidget& form) { click(form, kSwap); },
+      [](QWidget& form) {
+        EXPECT_EQ(shownText(*part<QPlainTextEdit>(&form, kContentKey)).toStdString(), forwardSample);
+        EXPECT_EQ(part<QLineEdit>(&form, kVersionKey)->text(), "v7");
+        click(form, kSubmit);
+      }});
+  EXPECT_TRUE(result.text.startsWith("OptionMenu \"v7Changelog\"\n")) << result.text.toStdString();
+}
+
+TEST(QtForm, KeyboardSubmitsAndCancels) {
+  auto submitted = runProgram({[](QWidget& form) {
+    QTest::keyClick(part<QPlainTextEdit>(&form, kContentKey), Qt::Key_Return, Qt::ControlModifier);
+  }});
+  EXPECT_TRUE(submitted.shown);
+  EXPECT_EQ(submitted.text, expectedUntouchedResult());
+
+  auto cancelled = runProgram({[](QWidget& form) {
+    QTest::keyClick(part<QLineEdit>(&form, kCvarKey), Qt::Key_Escape);
+  }});
+  EXPECT_FALSE(cancelled.shown);
+}
+
+TEST(QtForm, CancelAndCloseShowNoResult) {
+  EXPECT_FALSE(runProgram({[](QWidget& form) { click(form, kCancel); }}).shown);
+  EXPECT_FALSE(runProgram({[](QWidget& form) { form.close(); }}).shown);
+}
+
+TEST(QtForm, ResultTextCanBeSelectedWithTheKeyboard) {
+  int selected = -1;
+  runProgram({[](QWidget& form) { click(form, kSubmit); }},
+             [&](QDialog& dialog) {
+               auto* area = part<QPlainTextEdit>(&dialog, "resultText");
+               EXPECT_TRUE(area->isReadOnly());
+               QTest::keyClick(area, Qt::Key_A, Qt::ControlModifier);
+               selected = static_cast<int>(area->textCursor().selectedText().size());
+               EXPECT_GE(area->width(), 100 * area->fontMetrics().averageCharWidth());
+             });
+  EXPECT_EQ(selected, expectedUntouchedResult().size());
+}
+
+TEST(QtForm, FieldsAreNamedForAssistiveTechnology) {
+  runProgram({[](QWidget& form) {
+    EXPECT_EQ(form.windowTitle(), "Varnholt v2");
+    EXPECT_EQ(QApplication::applicationName(), "varnholt");
+    const std::pair<std::string_view, const char*> fields[] = {
+        {kVersionKey, "Version Name"}, {kCvarKey, "Dummy CVAR"},
+        {kPrefix1Key, "Section Prefix"}, {kPrefix2Key, "Subsection Prefix"}};
+    for (const auto& [key, label] : fields) {
+      auto* edit = part<QLineEdit>(&form, key);
+      EXPECT_EQ(edit->accessibleName(), label);
+      QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(edit);
+      ASSERT_NE(accessible, nullptr);
+      EXPECT_EQ(accessible->text(QAccessible::Name), label);
+    }
+    EXPECT_EQ(part<QPlainTextEdit>(&form, kContentKey)->accessibleName(), "Changelog");
+    // Every label is shown whole, the longest too.
+    for (QLabel* label : form.findChildren<QLabel*>()) {
+      EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()))
+          << label->text().toStdString();
+      EXPECT_GE(label->width(), 15 * label->fontMetrics().averageCharWidth());
+    }
+    click(form, kCancel);
+  }});
+}
+
+}  // namespace
+}  // namespace varnholt::gui
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
