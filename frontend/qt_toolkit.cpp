@@ -26,7 +26,12 @@ namespace {
 
 QString toQt(const std::string& text) { return QString::fromStdString(text); }
 
-QFont codeFont() { return QFontDatabase::systemFont(QFontDatabase::FixedFont); }
+// Code is shown in the system's fixed-pitch font, a tab four cells wide.
+void showAsCode(QPlainTextEdit& area) {
+  area.setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  area.setTabStopDistance(4 * area.fontMetrics().horizontalAdvance(' '));
+  area.setLineWrapMode(QPlainTextEdit::NoWrap);
+}
 
 // Width and height of `cells` character cells in `widget`'s font.
 int cellsWide(const QWidget& widget, int cells) {
@@ -170,8 +175,7 @@ class QtWindow : public Window {
   void add(const TextBox& box, QHBoxLayout& line, QLabel*&) {
     auto* edit = new QPlainTextEdit;
     edit->setObjectName(toQt(box.key));
-    edit->setFont(codeFont());
-    edit->setLineWrapMode(QPlainTextEdit::NoWrap);
+    showAsCode(*edit);
     edit->setAccessibleName(toQt(box.accessibleName));
     edit->setPlainText(toQt(box.initialText));
     sizeTextArea(*edit, box.width, box.height);
@@ -236,10 +240,9 @@ void QtToolkit::showResult(const std::string& title, const std::string& text, in
   auto* area = new QPlainTextEdit;
   area->setObjectName("resultText");
   area->setAccessibleName(toQt(title));
-  area->setFont(codeFont());
+  showAsCode(*area);
   area->setReadOnly(true);
   area->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-  area->setLineWrapMode(QPlainTextEdit::NoWrap);
   area->setPlainText(toQt(text));
   sizeTextArea(*area, widthCells, 30);
   layout->addWidget(area);
