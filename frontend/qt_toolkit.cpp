@@ -15,7 +15,9 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
+#include <QMimeData>
 #include <QStyleFactory>
+#include <QTextDocumentFragment>
 #include <QVBoxLayout>
 
 #include "main_form.h"
@@ -52,6 +54,17 @@ void sizeTextArea(QPlainTextEdit& area, int width, int height) {
 // into blanks. Blocks are separated by U+2029, which is a line break to the
 // engine just as the LF the user typed.
 QString rawText(const QPlainTextEdit& box) { return box.document()->toRawText(); }
+
+// A text area for code whose copies keep every character: the stock copy
+// goes through toPlainText() and would turn no-break spaces into blanks.
+class CodeArea : public QPlainTextEdit {
+ protected:
+  QMimeData* createMimeDataFromSelection() const override {
+    auto* data = new QMimeData;
+    data->setText(textCursor().selection().toRawText().replace(QChar::ParagraphSeparator, u'\n'));
+    return data;
+  }
+};
 
 QPalette darkTealPalette() {
   QPalette palette;
@@ -173,7 +186,7 @@ class QtWindow : public Window {
   }
 
   void add(const TextBox& box, QHBoxLayout& line, QLabel*&) {
-    auto* edit = new QPlainTextEdit;
+    auto* edit = new CodeArea;
     edit->setObjectName(toQt(box.key));
     showAsCode(*edit);
     edit->setAccessibleName(toQt(box.accessibleName));
@@ -237,7 +250,7 @@ void QtToolkit::showResult(const std::string& title, const std::string& text, in
   dialog.setWindowTitle(toQt(title));
   auto* layout = new QVBoxLayout(&dialog);
 
-  auto* area = new QPlainTextEdit;
+  auto* area = new CodeArea;
   area->setObjectName("resultText");
   area->setAccessibleName(toQt(title));
   showAsCode(*area);

@@ -5,6 +5,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -190,6 +191,24 @@ TEST(QtForm, ResultTextCanBeSelectedWithTheKeyboard) {
                EXPECT_GE(area->width(), 100 * area->fontMetrics().averageCharWidth());
              });
   EXPECT_EQ(selected, expectedUntouchedResult().size());
+}
+
+TEST(QtForm, CopiedResultKeepsEveryCharacter) {
+  QString copied;
+  runProgram({[](QWidget& form) {
+               auto* box = part<QPlainTextEdit>(&form, kContentKey);
+               box->setPlainText(QString::fromUtf8("==A\n-no\u00a0break \u2007 figure"));
+               click(form, kSubmit);
+             }},
+             [&](QDialog& dialog) {
+               auto* area = part<QPlainTextEdit>(&dialog, "resultText");
+               QTest::keyClick(area, Qt::Key_A, Qt::ControlModifier);
+               QTest::keyClick(area, Qt::Key_C, Qt::ControlModifier);
+               copied = QApplication::clipboard()->text();
+             });
+  EXPECT_TRUE(copied.endsWith(QString::fromUtf8("\nOptionValue v1aA_1{0, \"\\cj-no\u00a0break \u2007 figure\"}")))
+      << copied.toStdString();
+  EXPECT_TRUE(copied.startsWith("OptionMenu \"v1aChangelog\"\n{\n"));
 }
 
 TEST(QtForm, FieldsAreNamedForAssistiveTechnology) {
