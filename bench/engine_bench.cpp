@@ -48,7 +48,7 @@ void BM_StreamChangelogToMenu(benchmark::State& state) {
   std::size_t bytes = 0;
   for (auto _ : state) {
     bytes = 0;
-    streamChangelogToMenu({}, changelog, [&](std::string_view piece) {
+    streamChangelogToMenu({}, splitContentLines(changelog), [&](std::string_view piece) {
       bytes += piece.size();
       benchmark::DoNotOptimize(piece.data());
     });

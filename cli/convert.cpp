@@ -11,6 +11,7 @@
 #include <utf8.h>
 
 #include "changelog_to_menu.h"
+#include "menu_check.h"
 #include "menu_to_changelog.h"
 #include "text_model.h"
 
@@ -20,8 +21,8 @@ namespace {
 
 constexpr std::string_view kProgram = "varnholt-convert";
 constexpr std::string_view kUsageLine =
-    "usage: varnholt-convert [--to-changelog] [--version-name TEXT] [--cvar TEXT] "
-    "[--section-prefix TEXT] [--subsection-prefix TEXT]";
+    "usage: varnholt-convert [--to-changelog] [--quiet] [--strict] [--version-name TEXT] "
+    "[--cvar TEXT] [--section-prefix TEXT] [--subsection-prefix TEXT]";
 
 // The byte offset of the first byte that does not belong to well-formed UTF-8
 // (stray bytes, surrogates, overlong forms, values past U+10FFFF). ASCII is
@@ -105,6 +106,8 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
         std::ostream& err) {
   ConversionSettings settings;
   bool toChangelog = false;
+  bool quiet = false;
+  bool strict = false;
 
   CLI::App app{"Converts a changelog to MENUDEF, or MENUDEF value lists back to a changelog.\n"
                "Reads standard input and writes the result to standard output.",
@@ -112,6 +115,9 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
   app.set_version_flag("--version", std::string(kProgram) + " " VARNHOLT_VERSION);
   app.add_flag("--to-changelog", toChangelog,
                "Convert value lists back to a changelog (default: changelog to menu)");
+  app.add_flag("--quiet", quiet, "Print no warnings about the MENUDEF written");
+  app.add_flag("--strict", strict,
+               "Exit with status 3 when the MENUDEF written has problems (it is still written)");
   app.add_option("--version-name", settings.versionName, "Version name")->capture_default_str();
   app.add_option("--cvar", settings.cvar, "Dummy console variable of the menu entries")
       ->capture_default_str();
@@ -157,17 +163,28 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
   const ChunkSink write = [&out](std::string_view chunk) {
     out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
   };
+  const auto content_list = splitContentLines(input);
   if (toChangelog) {
-    streamMenuToChangelog(settings, input, write);
+    streamMenuToChangelog(settings, content_list, write);
   } else {
-    streamChangelogToMenu(settings, input, write);
+    streamChangelogToMenu(settings, content_list, write);
   }
   out.flush();
   if (!out) {
     err << kProgram << ": cannot write standard output\n";
     return kBadInput;
   }
-  return kOk;
+  if (toChangelog || (quiet && !strict)) return kOk;
+
+  const auto problems = findMenuProblems(settings, content_list);
+  if (!quiet) {
+    for (const MenuProblem& problem : problems) {
+      err << kProgram << ": ";
+      if (problem.line != 0) err << "line " << problem.line << ": ";
+      err << "warning: " << problem.message << '\n';
+    }
+  }
+  return strict && !problems.empty() ? kProblems : kOk;
 }
 
 }  // namespace varnholt::cli

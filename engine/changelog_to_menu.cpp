@@ -1,6 +1,5 @@
 #include "changelog_to_menu.h"
 
-#include "detail/lines.h"
 #include "detail/output.h"
 
 namespace varnholt {
@@ -41,8 +40,8 @@ class IdentifierWalker {
   std::string stem_;
 };
 
-template <class Lines>
-void writeMenu(const ConversionSettings& settings, Lines lines, detail::Output& out) {
+void writeMenu(const ConversionSettings& settings, std::span<const std::string_view> lines,
+               detail::Output& out) {
   out.put("OptionMenu \"");
   out.put(settings.versionName);
   out.put("Changelog\"\n{\n\tTitle \"");
@@ -53,15 +52,15 @@ void writeMenu(const ConversionSettings& settings, Lines lines, detail::Output& 
 
   const std::string entryHead = "\n\tOption \"\", \"" + settings.cvar + "\", \"";
   IdentifierWalker entries(settings);
-  detail::forEachLine(lines, [&](std::string_view line, bool) {
+  for (std::string_view line : lines) {
     if (entries.step(line) == ChangelogWalker::Kind::Empty) {
       out.put("\n\tStaticText \"\"");
-      return;
+      continue;
     }
     out.put(entryHead);
     entries.putIdentifier(out);
     out.put("\"");
-  });
+  }
 
   out.put("\n\tStaticText \"\"\n\tStaticText \"");
   out.put(kRule);
@@ -72,15 +71,15 @@ void writeMenu(const ConversionSettings& settings, Lines lines, detail::Output& 
   const std::string sectionValueHead = "{0, \"" + settings.prefix1;
   const std::string itemValueHead = "{0, \"" + settings.prefix2;
   IdentifierWalker values(settings);
-  detail::forEachLine(lines, [&](std::string_view line, bool) {
+  for (std::string_view line : lines) {
     const auto kind = values.step(line);
-    if (kind == ChangelogWalker::Kind::Empty) return;
+    if (kind == ChangelogWalker::Kind::Empty) continue;
     out.put("\nOptionValue ");
     values.putIdentifier(out);
     out.put(kind == ChangelogWalker::Kind::Section ? sectionValueHead : itemValueHead);
     out.put(line);
     out.put("\"}");
-  });
+  }
   out.finish();
 }
 
@@ -105,11 +104,11 @@ std::string changelogToMenu(const ConversionSettings& settings,
   return finalcontent;
 }
 
-void streamChangelogToMenu(const ConversionSettings& settings, std::string_view content,
-                           const ChunkSink& sink) {
+void streamChangelogToMenu(const ConversionSettings& settings,
+                           std::span<const std::string_view> content_list, const ChunkSink& sink) {
   std::string buffer;
   detail::Output out(buffer, &sink);
-  writeMenu(settings, content, out);
+  writeMenu(settings, content_list, out);
 }
 
 }  // namespace varnholt

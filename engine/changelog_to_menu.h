@@ -25,10 +25,10 @@ namespace varnholt {
 std::string changelogToMenu(const ConversionSettings& settings,
                             std::span<const std::string_view> content_list);
 
-// The same result for the lines of `content`, handed to `sink` in pieces of
-// bounded size instead of returned whole.
-void streamChangelogToMenu(const ConversionSettings& settings, std::string_view content,
-                           const ChunkSink& sink);
+// The same result, handed to `sink` in pieces of bounded size instead of
+// returned whole.
+void streamChangelogToMenu(const ConversionSettings& settings,
+                           std::span<const std::string_view> content_list, const ChunkSink& sink);
 
 // The walking state of the notation: feed it the lines in order and it tells
 // each line's kind and identifier, as both stages of the menu see them.

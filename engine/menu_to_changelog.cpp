@@ -2,7 +2,6 @@
 
 #include <optional>
 
-#include "detail/lines.h"
 #include "detail/output.h"
 
 namespace varnholt {
@@ -46,21 +45,21 @@ std::string_view entryText(std::string_view stripped) {
   return quote == std::string_view::npos ? stripped : stripped.substr(quote + 1);
 }
 
-template <class Lines>
-void writeChangelog(const ConversionSettings& settings, Lines lines, detail::Output& out) {
+void writeChangelog(const ConversionSettings& settings, std::span<const std::string_view> lines,
+                    detail::Output& out) {
   Stripper stripper(settings);
   // No value before the first line: only a change between two real keys
   // brings an empty line back.
   std::optional<std::string> previousKey;
-  detail::forEachLine(lines, [&](std::string_view line, bool isLast) {
-    const std::string_view stripped = stripper.strip(line);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string_view stripped = stripper.strip(lines[i]);
     const std::string_view key = sectionKey(stripped);
     if (previousKey && *previousKey != key) out.put("\n");
     if (!previousKey) previousKey.emplace();
     previousKey->assign(key);
     out.put(entryText(stripped));
-    if (!isLast) out.put("\n");
-  });
+    if (i + 1 < lines.size()) out.put("\n");
+  }
   out.finish();
 }
 
@@ -74,11 +73,11 @@ std::string menuToChangelog(const ConversionSettings& settings,
   return finalcontent;
 }
 
-void streamMenuToChangelog(const ConversionSettings& settings, std::string_view content,
-                           const ChunkSink& sink) {
+void streamMenuToChangelog(const ConversionSettings& settings,
+                           std::span<const std::string_view> content_list, const ChunkSink& sink) {
   std::string buffer;
   detail::Output out(buffer, &sink);
-  writeChangelog(settings, content, out);
+  writeChangelog(settings, content_list, out);
 }
 
 }  // namespace varnholt

@@ -21,9 +21,9 @@ namespace varnholt {
 std::string menuToChangelog(const ConversionSettings& settings,
                             std::span<const std::string_view> content_list);
 
-// The same result for the lines of `content`, handed to `sink` in pieces of
-// bounded size instead of returned whole.
-void streamMenuToChangelog(const ConversionSettings& settings, std::string_view content,
-                           const ChunkSink& sink);
+// The same result, handed to `sink` in pieces of bounded size instead of
+// returned whole.
+void streamMenuToChangelog(const ConversionSettings& settings,
+                           std::span<const std::string_view> content_list, const ChunkSink& sink);
 
 }  // namespace varnholt

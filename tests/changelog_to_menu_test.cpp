@@ -153,7 +153,7 @@ TEST(ChangelogToMenu, StreamingGivesTheSameText) {
   }
   std::string streamed;
   std::size_t pieces = 0;
-  streamChangelogToMenu({}, changelog, [&](std::string_view piece) {
+  streamChangelogToMenu({}, splitContentLines(changelog), [&](std::string_view piece) {
     streamed += piece;
     ++pieces;
   });

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -124,12 +125,54 @@ TEST(Cli, UsageErrorsExitWithTwo) {
   }
 }
 
+TEST(Cli, WarnsAboutMenuThatEnginesWouldReject) {
+  const std::string changelog = "==New Maps\n-the \"Hard\" skill\n==A\n-x\n==A\n-y";
+  const auto plain = runWith({"--quiet"}, changelog);
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    bool warns;
+  };
+  const Case cases[] = {
+      {{}, 0, true}, {{"--quiet"}, 0, false}, {{"--strict"}, 3, true}, {{"--strict", "--quiet"}, 3, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    const auto result = runWith(c.args, changelog);
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.out, plain.out);  // the MENUDEF is written the same in every case
+    if (c.warns) {
+      EXPECT_TRUE(result.err.starts_with("varnholt-convert: line 1: warning: the section name \"New Maps\""))
+          << result.err;
+      EXPECT_NE(result.err.find("\nvarnholt-convert: line 2: warning: the line holds a double quote"),
+                std::string::npos);
+      EXPECT_NE(result.err.find("\nvarnholt-convert: line 5: warning: this section's identifiers"),
+                std::string::npos);
+      EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 3);
+    } else {
+      EXPECT_EQ(result.err, "");
+    }
+  }
+}
+
+TEST(Cli, CleanInputAndSettingsWarnings) {
+  const auto clean = runWith({"--strict"}, kChangelog);
+  EXPECT_EQ(clean.status, 0);
+  EXPECT_EQ(clean.err, "");
+  const auto badCvar = runWith({"--cvar="}, kChangelog);
+  EXPECT_EQ(badCvar.status, 0);
+  EXPECT_TRUE(badCvar.err.starts_with("varnholt-convert: warning: the dummy console variable is empty"))
+      << badCvar.err;
+  // Value lists back to a changelog write no MENUDEF, so there is nothing to warn about.
+  EXPECT_EQ(runWith({"--to-changelog", "--strict"}, "==New Maps \"x\"").status, 0);
+}
+
 TEST(Cli, HelpListsEveryOptionWithItsDefault) {
   const auto result = runWith({"--help"}, "");
   EXPECT_EQ(result.status, 0);
   for (const char* expected : {"--to-changelog", "--version-name TEXT=v1a",
                                "--cvar TEXT=mod_menudef_changelog", "--section-prefix TEXT=\\cg",
-                               "--subsection-prefix TEXT=\\cj", "--version", "Exit status"}) {
+                               "--subsection-prefix TEXT=\\cj", "--version", "--quiet", "--strict",
+                               "Exit status"}) {
     EXPECT_NE(result.out.find(expected), std::string::npos) << expected;
   }
 }

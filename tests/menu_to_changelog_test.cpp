@@ -88,7 +88,7 @@ TEST(MenuToChangelog, StreamingGivesTheSameText) {
                   "{0, \"\\cj-item \u00e9\"}\n";
   }
   std::string streamed;
-  streamMenuToChangelog({}, valueLists, [&](std::string_view piece) { streamed += piece; });
+  streamMenuToChangelog({}, splitContentLines(valueLists), [&](std::string_view piece) { streamed += piece; });
   EXPECT_EQ(streamed, toChangelog(valueLists));
 }
 
