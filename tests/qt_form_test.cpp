@@ -211,6 +211,20 @@ TEST(QtForm, CopiedResultKeepsEveryCharacter) {
   EXPECT_TRUE(copied.startsWith("OptionMenu \"v1aChangelog\"\n{\n"));
 }
 
+TEST(QtForm, LoneSurrogatesInTheBoxStillConvert) {
+  const auto result = runProgram({[](QWidget& form) {
+    QString text = "==A\n-x";
+    text += QChar(0xD800);  // half of a pair, as a paste can bring
+    text += "y\n-";
+    text += QChar(0xDFFF);
+    part<QPlainTextEdit>(&form, kContentKey)->setPlainText(text);
+    click(form, kSubmit);
+  }});
+  EXPECT_TRUE(result.shown);
+  EXPECT_TRUE(result.text.contains("OptionValue v1aA_1{0, \"\\cj-x")) << result.text.toStdString();
+  EXPECT_TRUE(result.text.contains("y\"}\nOptionValue v1aA_2{0, \"\\cj-")) << result.text.toStdString();
+}
+
 TEST(QtForm, FieldsAreNamedForAssistiveTechnology) {
   runProgram({[](QWidget& form) {
     EXPECT_EQ(form.windowTitle(), "Varnholt v2");

@@ -1,0 +1,56 @@
+// The command-line converter's run() on arbitrary arguments and input: it
+// either converts (status 0, or 3 with --strict) or fails with its documented
+// status and message, writing nothing to standard output then.
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <vector>
+
+#include "convert.h"
+#include "fuzz_input.h"
+
+using namespace varnholt;
+
+namespace {
+
+// Arguments are drawn partly from the real options, so that the fuzzer
+// reaches the conversions and not only the parser's errors.
+const char* const kOptions[] = {"--to-changelog", "--version-name", "--cvar", "--section-prefix",
+                                "--subsection-prefix", "--quiet", "--strict", "--cvar=",
+                                "--version-name=", "--help", "--version", "--"};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzz::FuzzInput input(data, size);
+  std::vector<std::string> args;
+  const int count = input.byte() % 6;
+  for (int i = 0; i < count; ++i) {
+    const std::uint8_t pick = input.byte();
+    if (pick % 2 == 0) {
+      args.emplace_back(kOptions[(pick / 2) % std::size(kOptions)]);
+      if (args.back().ends_with("=")) args.back() += input.shortText();
+    } else {
+      args.push_back(input.shortText());
+    }
+  }
+  std::istringstream in{std::string(input.rest())};
+  std::ostringstream out;
+  std::ostringstream err;
+  const int status = cli::run(args, in, out, err);
+
+  fuzz::require(status >= 0 && status <= 3, "documented exit status");
+  if (status == cli::kBadInput || status == cli::kUsage) {
+    fuzz::require(out.str().empty(), "nothing on standard output after an error");
+    fuzz::require(err.str().starts_with("varnholt-convert: "), "message names the program");
+  }
+  if (status == cli::kUsage) {
+    fuzz::require(err.str().find("\nusage: varnholt-convert") != std::string::npos, "usage line");
+  }
+  if (status == cli::kBadInput) {
+    fuzz::require(err.str().find("is not valid UTF-8 (byte offset ") != std::string::npos,
+                  "says where the input is not UTF-8");
+  }
+  if (!err.str().empty()) fuzz::require(err.str().ends_with("\n"), "messages end their lines");
+  return 0;
+}

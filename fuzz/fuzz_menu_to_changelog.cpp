@@ -1,0 +1,42 @@
+// Value lists to changelog on any settings and content. What must hold: the
+// streamed and the returned text agree; valid UTF-8 stays valid; and every
+// input line gives one text, so the result has between N - 1 and 2(N - 1)
+// line feeds for N lines (an empty line may stand before each but the
+// first), none when there is no line, and is no longer than its input.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "fuzz_input.h"
+#include "menu_to_changelog.h"
+
+using namespace varnholt;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzz::FuzzInput input(data, size);
+  const ConversionSettings settings = input.settings();
+  const std::string_view content = input.rest();
+  const auto lines = splitContentLines(content);
+  const std::string changelog = menuToChangelog(settings, lines);
+
+  std::string streamed;
+  streamMenuToChangelog(settings, lines, [&](std::string_view piece) { streamed += piece; });
+  fuzz::require(streamed == changelog, "streamed text equals returned text");
+
+  if (fuzz::isUtf8(content) && fuzz::allUtf8(settings)) {
+    fuzz::require(fuzz::isUtf8(changelog), "valid UTF-8 stays valid");
+  }
+  const auto feeds = static_cast<std::size_t>(std::count(changelog.begin(), changelog.end(), '\n'));
+  if (lines.empty()) {
+    fuzz::require(changelog.empty(), "no line, no text");
+  } else {
+    const std::size_t between = lines.size() - 1;
+    // Texts hold no line feed of their own: removing pieces from a line
+    // cannot make one.
+    fuzz::require(feeds >= between && feeds <= 2 * between, "one text per input line");
+  }
+  std::size_t inputBytes = 0;
+  for (std::string_view line : lines) inputBytes += line.size();
+  fuzz::require(changelog.size() <= inputBytes + feeds, "texts come only from the lines");
+  return 0;
+}
