@@ -7,6 +7,7 @@
 #include <QEventLoop>
 #include <QFontDatabase>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
@@ -230,7 +231,9 @@ QtToolkit::QtToolkit() {
     ownApplication_ = std::make_unique<QApplication>(argc, argv);
   }
   QApplication::setApplicationName("varnholt");
-  QApplication::setApplicationDisplayName("Varnholt");
+  // The installed desktop entry and icon share this id.
+  QGuiApplication::setDesktopFileName("io.github.orvanto.varnholt");
+  QApplication::setWindowIcon(QIcon::fromTheme("io.github.orvanto.varnholt"));
 }
 
 QtToolkit::~QtToolkit() = default;
