@@ -7,12 +7,14 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <cstdio>
 #include <functional>
 
 #include "main_form.h"
@@ -223,6 +225,30 @@ TEST(QtForm, LoneSurrogatesInTheBoxStillConvert) {
   EXPECT_TRUE(result.shown);
   EXPECT_TRUE(result.text.contains("OptionValue v1aA_1{0, \"\\cj-x")) << result.text.toStdString();
   EXPECT_TRUE(result.text.contains("y\"}\nOptionValue v1aA_2{0, \"\\cj-")) << result.text.toStdString();
+}
+
+// A million lines pasted into the box and submitted: nothing may crash or go
+// missing. It takes long, so it runs by hand:
+//   varnholt_qt_tests --gtest_also_run_disabled_tests --gtest_filter='*Million*'
+TEST(QtForm, DISABLED_MillionLinePasteAndSubmit) {
+  QString pasted;
+  for (int i = 0; i < 1'000'000; ++i) {
+    pasted += i % 20 == 0 ? QString("==Section%1\n").arg(i / 20) : QString::fromUtf8("-item \u00e9 %1\n").arg(i);
+  }
+  QElapsedTimer clock;
+  const auto result = runProgram({[&](QWidget& form) {
+    auto* box = part<QPlainTextEdit>(&form, kContentKey);
+    box->selectAll();
+    QApplication::clipboard()->setText(pasted);
+    clock.start();
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    std::printf("paste: %lld ms\n", static_cast<long long>(clock.restart()));
+    click(form, kSubmit);
+  }});
+  std::printf("submit to result read: %lld ms\n", static_cast<long long>(clock.elapsed()));
+  EXPECT_TRUE(result.shown);
+  EXPECT_EQ(result.text.count(u'\n'), 8 + 1'000'000 + 1'000'000);
+  EXPECT_TRUE(result.text.endsWith(QString::fromUtf8("OptionValue v1aSection49999_19{0, \"\\cj-item \u00e9 999999\"}")));
 }
 
 TEST(QtForm, FieldsAreNamedForAssistiveTechnology) {
