@@ -92,6 +92,17 @@ TEST(HostileInput, HugeLineComesBackWhole) {
   EXPECT_TRUE(menu.ends_with("OptionValue v1aA_1{0, \"\\cj" + line + "\"}"));
   const std::string valueLists = menu.substr(menu.find("\n}\n") + 4);
   EXPECT_EQ(test::toChangelog(valueLists), "==A\n" + line);
+
+  // Streamed, the line goes out in one piece past the buffer, and the pieces
+  // still join up to the same text.
+  const std::string changelog = "==A\n" + line + "\n-after";
+  std::string streamed;
+  streamChangelogToMenu({}, splitContentLines(changelog), [&](std::string_view p) { streamed += p; });
+  EXPECT_EQ(streamed, test::toMenu(changelog));
+  std::string back;
+  const auto valueLines = splitContentLines(valueLists);
+  streamMenuToChangelog({}, valueLines, [&](std::string_view p) { back += p; });
+  EXPECT_EQ(back, "==A\n" + line);
 }
 
 TEST(HostileInput, SettingsThatLookLikeMarkup) {

@@ -26,7 +26,7 @@ class Output {
   // The string grows by whole chunks and `used_` tracks the result, which
   // keeps the per-piece cost at one bounds check and one copy.
   void put(std::string_view piece) {
-    if (piece.size() > buffer_.size() - used_) makeRoom(piece.size());
+    if (piece.size() > buffer_.size() - used_ && passedOn(piece)) return;
     std::memcpy(buffer_.data() + used_, piece.data(), piece.size());
     used_ += piece.size();
   }
@@ -47,13 +47,18 @@ class Output {
  private:
   static constexpr std::size_t kChunk = 1 << 16;
 
-  void makeRoom(std::size_t needed) {
-    if (sink_ != nullptr) {
-      (*sink_)(std::string_view(buffer_.data(), used_));
-      used_ = 0;
-      if (needed <= buffer_.size()) return;
+  // Makes room for `piece`, or hands a piece larger than a chunk straight to
+  // the sink (returning true) rather than copying it first.
+  bool passedOn(std::string_view piece) {
+    if (sink_ == nullptr) {
+      buffer_.resize(std::max(buffer_.size() * 2, used_ + piece.size()));
+      return false;
     }
-    buffer_.resize(std::max(buffer_.size() * 2, used_ + needed));
+    if (used_ != 0) (*sink_)(std::string_view(buffer_.data(), used_));
+    used_ = 0;
+    if (piece.size() <= buffer_.size()) return false;
+    (*sink_)(piece);
+    return true;
   }
 
   std::string& buffer_;
