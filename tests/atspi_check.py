@@ -47,6 +47,7 @@ def application():
 def main():
     program, expected_file = sys.argv[1], sys.argv[2]
     expected = open(expected_file, encoding="utf-8").read()
+    application()  # brings up the accessibility bus before the program looks for it
     process = subprocess.Popen([program])
     try:
         app = wait_for(application)
