@@ -3,7 +3,10 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <istream>
 #include <optional>
 #include <ostream>
@@ -77,28 +80,49 @@ std::vector<std::string> argumentsForParser(const std::vector<std::string>& args
   return {split.rbegin(), split.rend()};
 }
 
-// All of `in`. A seekable stream (a file on standard input) tells its size,
-// so the text is read with one allocation and no copy.
-std::string readAll(std::istream& in) {
-  std::string text;
-  const auto here = in.tellg();
-  if (here != std::istream::pos_type(-1) && in.seekg(0, std::ios::end)) {
-    const auto size = static_cast<std::streamoff>(in.tellg() - here);
-    in.seekg(here);
-    if (size > 0) text.reserve(static_cast<std::size_t>(size) + 1);
+// All of standard input, in one block. It grows with realloc, which the C
+// library serves for large blocks by remapping pages instead of copying
+// them, so even a pipe of unknown length never needs twice its size in
+// memory. A seekable stream (a file) tells its size up front.
+class InputText {
+ public:
+  explicit InputText(std::istream& in) {
+    std::size_t capacity = 1 << 16;
+    const auto here = in.tellg();
+    if (here != std::istream::pos_type(-1) && in.seekg(0, std::ios::end)) {
+      const auto size = static_cast<std::streamoff>(in.tellg() - here);
+      in.seekg(here);
+      if (size > 0) capacity = static_cast<std::size_t>(size) + 1;
+    }
+    in.clear();
+    for (;;) {
+      if (size_ == capacity_) grow(std::max(capacity, capacity_ * 2));
+      in.read(data_.get() + size_, static_cast<std::streamsize>(capacity_ - size_));
+      const auto got = static_cast<std::size_t>(in.gcount());
+      size_ += got;
+      if (got == 0 || !in) break;
+    }
   }
-  in.clear();
-  std::size_t length = 0;
-  for (;;) {
-    if (text.size() - length < (1 << 16)) text.resize(std::max(text.capacity(), length + (1 << 16)));
-    in.read(text.data() + length, static_cast<std::streamsize>(text.size() - length));
-    const auto got = static_cast<std::size_t>(in.gcount());
-    length += got;
-    if (got == 0 || !in) break;
+
+  std::string_view view() const { return {data_.get(), size_}; }
+
+ private:
+  struct Free {
+    void operator()(char* p) const { std::free(p); }
+  };
+
+  void grow(std::size_t capacity) {
+    char* grown = static_cast<char*>(std::realloc(data_.get(), capacity));
+    if (grown == nullptr) throw std::bad_alloc();
+    data_.release();
+    data_.reset(grown);
+    capacity_ = capacity;
   }
-  text.resize(length);
-  return text;
-}
+
+  std::unique_ptr<char, Free> data_;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+};
 
 }  // namespace
 
@@ -154,7 +178,8 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     }
   }
 
-  const std::string input = readAll(in);
+  const InputText inputText(in);
+  const std::string_view input = inputText.view();
   if (const auto offset = firstInvalidByte(input)) {
     err << kProgram << ": standard input is not valid UTF-8 (byte offset " << *offset << ")\n";
     return kBadInput;
