@@ -84,12 +84,18 @@ void BM_SplitContentLines(benchmark::State& state) {
 
 constexpr int64_t kMillion = 1'000'000;
 
-BENCHMARK(BM_ChangelogToMenu)->RangeMultiplier(10)->Range(1'000, kMillion)
-    ->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_ChangelogToMenu)
+    ->RangeMultiplier(10)
+    ->Range(1'000, kMillion)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 BENCHMARK(BM_MemcpyOfMenuOutput)->Arg(kMillion)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StreamChangelogToMenu)->Arg(kMillion)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MenuToChangelog)->RangeMultiplier(10)->Range(1'000, kMillion)
-    ->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_MenuToChangelog)
+    ->RangeMultiplier(10)
+    ->Range(1'000, kMillion)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 BENCHMARK(BM_MemcpyOfChangelogOutput)->Arg(kMillion)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SplitContentLines)->Arg(kMillion)->Unit(benchmark::kMillisecond);
 

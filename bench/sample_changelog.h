@@ -12,8 +12,8 @@ namespace varnholt::bench {
 
 inline std::string sampleChangelog(std::size_t lineCount) {
   static const char* const kItems[] = {
-      "-Fixed the shotgun reload animation",  "-Added a new map: Caf\u00e9 Inferno",
-      "--Rebalanced the plasma rifle damage", "-Improved the HUD font rendering",
+      "-Fixed the shotgun reload animation",   "-Added a new map: Caf\u00e9 Inferno",
+      "--Rebalanced the plasma rifle damage",  "-Improved the HUD font rendering",
       "-Removed the old \u00dcbertank sprite", "--Thanks to \u00c5sa for the sounds",
   };
   std::string text;

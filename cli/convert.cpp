@@ -1,17 +1,17 @@
 #include "convert.h"
 
+#include <utf8.h>
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <istream>
 #include <memory>
 #include <new>
-#include <istream>
 #include <optional>
 #include <ostream>
 #include <string_view>
-#include <utf8.h>
 
 #include "changelog_to_menu.h"
 #include "menu_check.h"
@@ -56,7 +56,7 @@ std::optional<std::size_t> firstInvalidByte(std::string_view text) {
 }
 
 constexpr std::string_view kValueOptions[] = {"--version-name", "--cvar", "--section-prefix",
-                                             "--subsection-prefix"};
+                                              "--subsection-prefix"};
 
 // CLI11 reads "--cvar=" as a missing value, but takes the argument after
 // "--cvar" verbatim whatever it holds; so "--name=TEXT" goes in as two
@@ -68,9 +68,8 @@ std::vector<std::string> argumentsForParser(const std::vector<std::string>& args
   for (const std::string& arg : args) {
     const std::size_t equals = arg.find('=');
     const std::string_view name = std::string_view(arg).substr(0, equals);
-    if (equals != std::string::npos &&
-        std::find(std::begin(kValueOptions), std::end(kValueOptions), name) !=
-            std::end(kValueOptions)) {
+    if (equals != std::string::npos && std::find(std::begin(kValueOptions), std::end(kValueOptions),
+                                                 name) != std::end(kValueOptions)) {
       split.emplace_back(name);
       split.emplace_back(arg.substr(equals + 1));
     } else {
@@ -133,9 +132,10 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
   bool quiet = false;
   bool strict = false;
 
-  CLI::App app{"Converts a changelog to MENUDEF, or MENUDEF value lists back to a changelog.\n"
-               "Reads standard input and writes the result to standard output.",
-               std::string(kProgram)};
+  CLI::App app{
+      "Converts a changelog to MENUDEF, or MENUDEF value lists back to a changelog.\n"
+      "Reads standard input and writes the result to standard output.",
+      std::string(kProgram)};
   app.set_version_flag("--version", std::string(kProgram) + " " VARNHOLT_VERSION);
   app.add_flag("--to-changelog", toChangelog,
                "Convert value lists back to a changelog (default: changelog to menu)");
@@ -149,8 +149,9 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
       ->capture_default_str();
   app.add_option("--subsection-prefix", settings.prefix2, "Text before each item line's text")
       ->capture_default_str();
-  app.footer("Values are taken verbatim; write --cvar=TEXT for a value that is empty or starts "
-             "with a dash.\nExit status: 0 converted, 1 input not valid UTF-8, 2 usage error.");
+  app.footer(
+      "Values are taken verbatim; write --cvar=TEXT for a value that is empty or starts "
+      "with a dash.\nExit status: 0 converted, 1 input not valid UTF-8, 2 usage error.");
 
   try {
     app.parse(argumentsForParser(args));

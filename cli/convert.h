@@ -12,7 +12,7 @@ namespace varnholt::cli {
 enum ExitStatus : int {
   kOk = 0,
   kBadInput = 1,  // input or an option value is not valid UTF-8, or output failed
-  kUsage = 2,  // unknown option, missing value and the like
+  kUsage = 2,     // unknown option, missing value and the like
   kProblems = 3,  // with --strict: the MENUDEF written has problems the engines trip on
 };
 

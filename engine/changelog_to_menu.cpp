@@ -6,7 +6,8 @@ namespace varnholt {
 
 namespace {
 
-constexpr std::string_view kRule = "===============================================================";
+constexpr std::string_view kRule =
+    "===============================================================";
 static_assert(kRule.size() == 63);
 
 // The walking state plus the identifier's fixed part (versionName, section

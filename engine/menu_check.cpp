@@ -57,9 +57,7 @@ struct SectionRun {
 
 class Checker {
  public:
-  explicit Checker(const ConversionSettings& settings) : settings_(settings) {
-    checkSettings();
-  }
+  explicit Checker(const ConversionSettings& settings) : settings_(settings) { checkSettings(); }
 
   void line(std::size_t number, std::string_view text) {
     const auto kind = walker_.step(text);
@@ -72,8 +70,8 @@ class Checker {
       if (!run_) run_ = SectionRun{number, "", false, 0};
       run_->lastCounter = walker_.counter();
     }
-    checkValueText(number, kind == ChangelogWalker::Kind::Section ? settings_.prefix1
-                                                                  : settings_.prefix2,
+    checkValueText(number,
+                   kind == ChangelogWalker::Kind::Section ? settings_.prefix1 : settings_.prefix2,
                    text);
   }
 

@@ -135,7 +135,8 @@ std::string removeAll(std::string_view text, std::string_view pattern) {
 std::size_t lastCharacterStart(std::string_view text) {
   if (text.empty()) return 0;
   std::size_t start = text.size() - 1;
-  for (int steps = 0; steps < 3 && start > 0 && isContinuationByte(static_cast<unsigned char>(text[start]));
+  for (int steps = 0;
+       steps < 3 && start > 0 && isContinuationByte(static_cast<unsigned char>(text[start]));
        ++steps) {
     --start;
   }

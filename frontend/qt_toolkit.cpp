@@ -10,13 +10,13 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
-#include <QMimeData>
 #include <QStyleFactory>
 #include <QTextDocumentFragment>
 #include <QVBoxLayout>
@@ -40,7 +40,9 @@ void showAsCode(QPlainTextEdit& area) {
 int cellsWide(const QWidget& widget, int cells) {
   return cells * widget.fontMetrics().averageCharWidth();
 }
-int cellsHigh(const QWidget& widget, int cells) { return cells * widget.fontMetrics().lineSpacing(); }
+int cellsHigh(const QWidget& widget, int cells) {
+  return cells * widget.fontMetrics().lineSpacing();
+}
 
 // A text area of `width` x `height` cells, frame, margins and scroll bar
 // included, so that the cells are all text.

@@ -65,9 +65,9 @@ void checkRowsAndValueLists(const ConversionSettings& s, const std::vector<std::
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (lines[i].empty()) continue;
     std::string_view value = outLines[5 + lines.size() + 4 + k];
-    require(consume(value, "OptionValue ") && consumeTail(value, "\"}") &&
-                consumeTail(value, lines[i]),
-            "value list holds the line");
+    require(
+        consume(value, "OptionValue ") && consumeTail(value, "\"}") && consumeTail(value, lines[i]),
+        "value list holds the line");
     const std::string head = std::string(rowIds[k]) + "{0, \"";
     require(value == head + s.prefix1 || value == head + s.prefix2,
             "value list carries its row's identifier, then a prefix");
@@ -95,8 +95,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (fuzz::isUtf8(content) && fuzz::allUtf8(settings)) {
     fuzz::require(fuzz::isUtf8(menu), "valid UTF-8 stays valid");
   }
-  const bool settingsHoldLf = (settings.versionName + settings.cvar + settings.prefix1 +
-                               settings.prefix2).find('\n') != std::string::npos;
+  const bool settingsHoldLf =
+      (settings.versionName + settings.cvar + settings.prefix1 + settings.prefix2).find('\n') !=
+      std::string::npos;
   if (!settingsHoldLf) checkRowsAndValueLists(settings, lines, menu);
   return 0;
 }

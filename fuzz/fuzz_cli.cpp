@@ -15,9 +15,10 @@ namespace {
 
 // Arguments are drawn partly from the real options, so that the fuzzer
 // reaches the conversions and not only the parser's errors.
-const char* const kOptions[] = {"--to-changelog", "--version-name", "--cvar", "--section-prefix",
-                                "--subsection-prefix", "--quiet", "--strict", "--cvar=",
-                                "--version-name=", "--help", "--version", "--"};
+const char* const kOptions[] = {
+    "--to-changelog",      "--version-name", "--cvar",    "--section-prefix",
+    "--subsection-prefix", "--quiet",        "--strict",  "--cvar=",
+    "--version-name=",     "--help",         "--version", "--"};
 
 }  // namespace
 

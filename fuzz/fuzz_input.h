@@ -24,8 +24,8 @@ class FuzzInput {
   // A text of at most 15 bytes: one byte gives the length, then the bytes.
   std::string shortText() {
     if (rest_.empty()) return {};
-    const std::size_t length = std::min<std::size_t>(static_cast<unsigned char>(rest_[0]) % 16,
-                                                     rest_.size() - 1);
+    const std::size_t length =
+        std::min<std::size_t>(static_cast<unsigned char>(rest_[0]) % 16, rest_.size() - 1);
     std::string text(rest_.substr(1, length));
     rest_.remove_prefix(1 + length);
     return text;

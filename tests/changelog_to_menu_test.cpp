@@ -81,10 +81,10 @@ const MenuCase kMenuCases[] = {
     {"four marks leave the name", "====B",
      menuOf({option("v1aB_0")}, {"OptionValue v1aB_0{0, \"\\cg====B\"}"})},
     {"marks in the middle make a section", joined({"==S", "-x", "-a == b", "-y"}),
-     menuOf({option("v1aS_0"), option("v1aS_1"), option("v1a-a  b_0"), option("v1a-a  b_1")},
-            {"OptionValue v1aS_0{0, \"\\cg==S\"}", "OptionValue v1aS_1{0, \"\\cj-x\"}",
-             "OptionValue v1a-a  b_0{0, \"\\cg-a == b\"}",
-             "OptionValue v1a-a  b_1{0, \"\\cj-y\"}"})},
+     menuOf(
+         {option("v1aS_0"), option("v1aS_1"), option("v1a-a  b_0"), option("v1a-a  b_1")},
+         {"OptionValue v1aS_0{0, \"\\cg==S\"}", "OptionValue v1aS_1{0, \"\\cj-x\"}",
+          "OptionValue v1a-a  b_0{0, \"\\cg-a == b\"}", "OptionValue v1a-a  b_1{0, \"\\cj-y\"}"})},
     {"blanks are an item", joined({"==S", "   "}),
      menuOf({option("v1aS_0"), option("v1aS_1")},
             {"OptionValue v1aS_0{0, \"\\cg==S\"}", "OptionValue v1aS_1{0, \"\\cj   \"}"})},
@@ -92,8 +92,8 @@ const MenuCase kMenuCases[] = {
      menuOf({option("v1aA_0"), option("v1aA_1"), option("v1aA_0"), option("v1aA_1")},
             {"OptionValue v1aA_0{0, \"\\cg==A\"}", "OptionValue v1aA_1{0, \"\\cj-x\"}",
              "OptionValue v1aA_0{0, \"\\cg==A\"}", "OptionValue v1aA_1{0, \"\\cj-y\"}"})},
-    {"marks alone are an unnamed section", "==",
-     menuOf({option("v1a_0")}, {"OptionValue v1a_0{0, \"\\cg==\"}"})},
+    {"marks alone are an unnamed section",
+     "==", menuOf({option("v1a_0")}, {"OptionValue v1a_0{0, \"\\cg==\"}"})},
     {"empty lines before the first section", joined({"", "", "==S"}),
      menuOf({"\tStaticText \"\"", "\tStaticText \"\"", option("v1aS_0")},
             {"OptionValue v1aS_0{0, \"\\cg==S\"}"})},
@@ -148,7 +148,8 @@ TEST(ChangelogToMenu, StreamingGivesTheSameText) {
   std::string changelog;
   for (int section = 0; section < 300; ++section) {
     changelog += "==Section " + std::to_string(section) + "\r\n";
-    for (int item = 0; item < 20; ++item) changelog += "-item \u00e9 " + std::to_string(item) + "\n";
+    for (int item = 0; item < 20; ++item)
+      changelog += "-item \u00e9 " + std::to_string(item) + "\n";
     changelog += "\n";
   }
   std::string streamed;

@@ -76,10 +76,10 @@ TEST(Cli, TakesOptionValuesVerbatim) {
 }
 
 TEST(Cli, PrefixOptionsReachBothDirections) {
-  const auto forward =
-      runWith({"--section-prefix", "[S]", "--subsection-prefix=", "--version-name", "x"},
-              "==A\n-b");
-  EXPECT_TRUE(forward.out.ends_with("OptionValue xA_0{0, \"[S]==A\"}\nOptionValue xA_1{0, \"-b\"}"));
+  const auto forward = runWith(
+      {"--section-prefix", "[S]", "--subsection-prefix=", "--version-name", "x"}, "==A\n-b");
+  EXPECT_TRUE(
+      forward.out.ends_with("OptionValue xA_0{0, \"[S]==A\"}\nOptionValue xA_1{0, \"-b\"}"));
   const auto back = runWith({"--to-changelog", "--section-prefix=[S]", "--version-name=x"},
                             "OptionValue xA_0{0, \"[S]==A\"}\nOptionValue xA_1{0, \"-b\"}");
   EXPECT_EQ(back.out, "==A\n-b");
@@ -94,12 +94,26 @@ TEST(Cli, RejectsInvalidUtf8WithItsOffset) {
   };
   const Case cases[] = {
       {"stray byte", {}, "==A\n-b\xff", "standard input is not valid UTF-8 (byte offset 6)"},
-      {"encoded surrogate", {}, "ab\xed\xa0\x80", "standard input is not valid UTF-8 (byte offset 2)"},
-      {"overlong slash", {"--to-changelog"}, "\xc0\xaf", "standard input is not valid UTF-8 (byte offset 0)"},
+      {"encoded surrogate",
+       {},
+       "ab\xed\xa0\x80",
+       "standard input is not valid UTF-8 (byte offset 2)"},
+      {"overlong slash",
+       {"--to-changelog"},
+       "\xc0\xaf",
+       "standard input is not valid UTF-8 (byte offset 0)"},
       {"truncated sequence", {}, "\xe2\x82", "standard input is not valid UTF-8 (byte offset 0)"},
-      {"past U+10FFFF", {}, "x\xf4\x90\x80\x80", "standard input is not valid UTF-8 (byte offset 1)"},
-      {"option value", {"--cvar", "ok\x80"}, "==A", "the value of --cvar is not valid UTF-8 (byte offset 2)"},
-      {"option value after =", {"--section-prefix=\xfe"}, "==A",
+      {"past U+10FFFF",
+       {},
+       "x\xf4\x90\x80\x80",
+       "standard input is not valid UTF-8 (byte offset 1)"},
+      {"option value",
+       {"--cvar", "ok\x80"},
+       "==A",
+       "the value of --cvar is not valid UTF-8 (byte offset 2)"},
+      {"option value after =",
+       {"--section-prefix=\xfe"},
+       "==A",
        "the value of --section-prefix is not valid UTF-8 (byte offset 0)"},
   };
   for (const auto& c : cases) {
@@ -133,18 +147,22 @@ TEST(Cli, WarnsAboutMenuThatEnginesWouldReject) {
     int status;
     bool warns;
   };
-  const Case cases[] = {
-      {{}, 0, true}, {{"--quiet"}, 0, false}, {{"--strict"}, 3, true}, {{"--strict", "--quiet"}, 3, false}};
+  const Case cases[] = {{{}, 0, true},
+                        {{"--quiet"}, 0, false},
+                        {{"--strict"}, 3, true},
+                        {{"--strict", "--quiet"}, 3, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
     const auto result = runWith(c.args, changelog);
     EXPECT_EQ(result.status, c.status);
     EXPECT_EQ(result.out, plain.out);  // the MENUDEF is written the same in every case
     if (c.warns) {
-      EXPECT_TRUE(result.err.starts_with("varnholt-convert: line 1: warning: the section name \"New Maps\""))
+      EXPECT_TRUE(result.err.starts_with(
+          "varnholt-convert: line 1: warning: the section name \"New Maps\""))
           << result.err;
-      EXPECT_NE(result.err.find("\nvarnholt-convert: line 2: warning: the line holds a double quote"),
-                std::string::npos);
+      EXPECT_NE(
+          result.err.find("\nvarnholt-convert: line 2: warning: the line holds a double quote"),
+          std::string::npos);
       EXPECT_NE(result.err.find("\nvarnholt-convert: line 5: warning: this section's identifiers"),
                 std::string::npos);
       EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 3);
@@ -160,7 +178,8 @@ TEST(Cli, CleanInputAndSettingsWarnings) {
   EXPECT_EQ(clean.err, "");
   const auto badCvar = runWith({"--cvar="}, kChangelog);
   EXPECT_EQ(badCvar.status, 0);
-  EXPECT_TRUE(badCvar.err.starts_with("varnholt-convert: warning: the dummy console variable is empty"))
+  EXPECT_TRUE(
+      badCvar.err.starts_with("varnholt-convert: warning: the dummy console variable is empty"))
       << badCvar.err;
   // Value lists back to a changelog write no MENUDEF, so there is nothing to warn about.
   EXPECT_EQ(runWith({"--to-changelog", "--strict"}, "==New Maps \"x\"").status, 0);
@@ -169,10 +188,10 @@ TEST(Cli, CleanInputAndSettingsWarnings) {
 TEST(Cli, HelpListsEveryOptionWithItsDefault) {
   const auto result = runWith({"--help"}, "");
   EXPECT_EQ(result.status, 0);
-  for (const char* expected : {"--to-changelog", "--version-name TEXT=v1a",
-                               "--cvar TEXT=mod_menudef_changelog", "--section-prefix TEXT=\\cg",
-                               "--subsection-prefix TEXT=\\cj", "--version", "--quiet", "--strict",
-                               "Exit status"}) {
+  for (const char* expected :
+       {"--to-changelog", "--version-name TEXT=v1a", "--cvar TEXT=mod_menudef_changelog",
+        "--section-prefix TEXT=\\cg", "--subsection-prefix TEXT=\\cj", "--version", "--quiet",
+        "--strict", "Exit status"}) {
     EXPECT_NE(result.out.find(expected), std::string::npos) << expected;
   }
 }
@@ -191,7 +210,8 @@ TEST(Cli, KeepsNulAndLargeInputIntact) {
   EXPECT_TRUE(result.out.ends_with(std::string("{0, \"\\cj-a\0b\"}", 14)));
 
   std::string big;
-  for (int i = 0; i < 200000; ++i) big += "OptionValue v1aS_" + std::to_string(i) + "{0, \"\\cj-x\"}\n";
+  for (int i = 0; i < 200000; ++i)
+    big += "OptionValue v1aS_" + std::to_string(i) + "{0, \"\\cj-x\"}\n";
   const auto back = runWith({"--to-changelog"}, big);
   EXPECT_EQ(back.out.size(), 200000u * 3 - 1);
 }

@@ -24,7 +24,8 @@ void checkBothDirections(const ConversionSettings& settings, const std::string& 
   const std::string menu = changelogToMenu(settings, lines);
   EXPECT_TRUE(menu.starts_with("OptionMenu \"" + settings.versionName + "Changelog\"\n{\n"));
 
-  const std::string all = settings.versionName + settings.cvar + settings.prefix1 + settings.prefix2;
+  const std::string all =
+      settings.versionName + settings.cvar + settings.prefix1 + settings.prefix2;
   if (all.find('\n') == std::string::npos) {
     const auto nonEmpty = static_cast<std::size_t>(
         std::count_if(lines.begin(), lines.end(), [](std::string_view l) { return !l.empty(); }));
@@ -68,8 +69,8 @@ std::vector<HostileCase> hostileCases() {
       {"stray bytes", "==\xff\xfe\n-\x80\xc0\n\xed\xa0\x80", {}},
       {"lone continuation bytes at a key's end", "OptionValue x\x80\x80\x80\x80\n\x80", {}},
   };
-  for (const char* brk : {"\n", "\r", "\r\n", "\v", "\f", "\x1c", "\x1d", "\x1e", "\u0085",
-                          "\u2028", "\u2029"}) {
+  for (const char* brk :
+       {"\n", "\r", "\r\n", "\v", "\f", "\x1c", "\x1d", "\x1e", "\u0085", "\u2028", "\u2029"}) {
     cases.push_back({"a break alone", brk, {}});
     cases.push_back({"a break at the end", "==A\n-b"s + brk, {}});
   }
@@ -97,7 +98,8 @@ TEST(HostileInput, HugeLineComesBackWhole) {
   // still join up to the same text.
   const std::string changelog = "==A\n" + line + "\n-after";
   std::string streamed;
-  streamChangelogToMenu({}, splitContentLines(changelog), [&](std::string_view p) { streamed += p; });
+  streamChangelogToMenu({}, splitContentLines(changelog),
+                        [&](std::string_view p) { streamed += p; });
   EXPECT_EQ(streamed, test::toMenu(changelog));
   std::string back;
   const auto valueLines = splitContentLines(valueLists);

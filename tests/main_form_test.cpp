@@ -30,7 +30,8 @@ class ScriptedToolkit : public Toolkit {
     layouts.push_back(layout);
     for (const Row& row : layout.rows) {
       for (const Element& element : row) {
-        if (const auto* field = std::get_if<InputField>(&element)) values[field->key] = field->initialText;
+        if (const auto* field = std::get_if<InputField>(&element))
+          values[field->key] = field->initialText;
         if (const auto* box = std::get_if<TextBox>(&element)) values[box->key] = box->initialText;
       }
     }
@@ -122,10 +123,11 @@ TEST(MainForm, SwapTwiceRestoresTheSampleAndDirection) {
 }
 
 TEST(MainForm, SwapKeepsTheFields) {
-  ScriptedToolkit toolkit({{{{std::string(kVersionKey), "v9"}}, kSwapS},
-                           {{{std::string(kContentKey),
-                              "OptionValue v9A_0{0, \"\\cg==A\"}\nOptionValue v9A_1{0, \"\\cjv1a\"}"}},
-                            kSubmitS}});
+  ScriptedToolkit toolkit(
+      {{{{std::string(kVersionKey), "v9"}}, kSwapS},
+       {{{std::string(kContentKey),
+          "OptionValue v9A_0{0, \"\\cg==A\"}\nOptionValue v9A_1{0, \"\\cjv1a\"}"}},
+        kSubmitS}});
   runMainForm(toolkit);
   ASSERT_EQ(toolkit.results.size(), 1u);
   EXPECT_EQ(toolkit.results[0], "==A\nv1a");
@@ -141,9 +143,11 @@ TEST(MainForm, FieldsFillTheSettings) {
                             kSubmitS}});
   runMainForm(toolkit);
   ASSERT_EQ(toolkit.results.size(), 1u);
-  EXPECT_TRUE(toolkit.results[0].starts_with("OptionMenu \"Changelog\"\n{\n\tTitle \" Changelog\""));
+  EXPECT_TRUE(
+      toolkit.results[0].starts_with("OptionMenu \"Changelog\"\n{\n\tTitle \" Changelog\""));
   EXPECT_NE(toolkit.results[0].find("\tOption \"\", \"cv\", \"A_1\"\n"), std::string::npos);
-  EXPECT_TRUE(toolkit.results[0].ends_with("OptionValue A_0{0, \"<==A\"}\nOptionValue A_1{0, \">-b\"}"));
+  EXPECT_TRUE(
+      toolkit.results[0].ends_with("OptionValue A_0{0, \"<==A\"}\nOptionValue A_1{0, \">-b\"}"));
 }
 
 TEST(MainForm, CancelOrCloseShowsNothing) {

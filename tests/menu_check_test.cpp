@@ -21,15 +21,22 @@ struct Expected {
   ProblemKind kind;
 };
 
-bool operator==(const Expected& a, const MenuProblem& b) { return a.line == b.line && a.kind == b.kind; }
+bool operator==(const Expected& a, const MenuProblem& b) {
+  return a.line == b.line && a.kind == b.kind;
+}
 
 std::string kindName(ProblemKind kind) {
   switch (kind) {
-    case ProblemKind::CutIdentifier: return "CutIdentifier";
-    case ProblemKind::QuoteInText: return "QuoteInText";
-    case ProblemKind::FinalBackslash: return "FinalBackslash";
-    case ProblemKind::DuplicateIdentifier: return "DuplicateIdentifier";
-    case ProblemKind::BadCvar: return "BadCvar";
+    case ProblemKind::CutIdentifier:
+      return "CutIdentifier";
+    case ProblemKind::QuoteInText:
+      return "QuoteInText";
+    case ProblemKind::FinalBackslash:
+      return "FinalBackslash";
+    case ProblemKind::DuplicateIdentifier:
+      return "DuplicateIdentifier";
+    case ProblemKind::BadCvar:
+      return "BadCvar";
   }
   return "?";
 }
@@ -52,27 +59,36 @@ const CheckCase kLineCases[] = {
              "--Contact at orvanto on Discord"}),
      {}},
     {"colour codes, non-ASCII names and underscores are fine",
-     joined({"==Neue_Karten", "-\\cdgreen\\c- text", "==\u00c9t\u00e9_2", "-caf\u00e9", "==My_A", "-x"}),
+     joined({"==Neue_Karten", "-\\cdgreen\\c- text", "==\u00c9t\u00e9_2", "-caf\u00e9", "==My_A",
+             "-x"}),
      {}},
-    {"a blank in a section name cuts the identifier", joined({"==General", "-a", "==New Maps", "-b"}),
+    {"a blank in a section name cuts the identifier",
+     joined({"==General", "-a", "==New Maps", "-b"}),
      {{3, ProblemKind::CutIdentifier}}},
-    {"dots and dashes cut too", joined({"==v1.2", "==Co-op"}),
+    {"dots and dashes cut too",
+     joined({"==v1.2", "==Co-op"}),
      {{1, ProblemKind::CutIdentifier}, {2, ProblemKind::CutIdentifier}}},
     {"an odd equals sign stays in the name and cuts", "===A", {{1, ProblemKind::CutIdentifier}}},
     {"a quote in an item", joined({"==A", "-the \"Hard\" skill"}), {{2, ProblemKind::QuoteInText}}},
     {"an escaped quote is fine", joined({"==A", "-the \\\"Hard\\\" skill"}), {}},
-    {"a final backslash escapes the closing quote", joined({"==A", "-path\\"}),
+    {"a final backslash escapes the closing quote",
+     joined({"==A", "-path\\"}),
      {{2, ProblemKind::FinalBackslash}}},
-    {"two sections of one name", joined({"==A", "-x", "", "==A", "-y"}),
+    {"two sections of one name",
+     joined({"==A", "-x", "", "==A", "-y"}),
      {{4, ProblemKind::DuplicateIdentifier}}},
-    {"names that differ only in case", joined({"==Maps", "==MAPS"}),
+    {"names that differ only in case",
+     joined({"==Maps", "==MAPS"}),
      {{2, ProblemKind::DuplicateIdentifier}}},
-    {"each clashing section once", joined({"==A", "-1", "-2", "==A", "-3", "-4", "==a"}),
+    {"each clashing section once",
+     joined({"==A", "-1", "-2", "==A", "-3", "-4", "==a"}),
      {{4, ProblemKind::DuplicateIdentifier}, {7, ProblemKind::DuplicateIdentifier}}},
     {"items before any section clash with an unnamed section's items",
-     joined({"-x", "==", "-y"}), {{2, ProblemKind::DuplicateIdentifier}}},
+     joined({"-x", "==", "-y"}),
+     {{2, ProblemKind::DuplicateIdentifier}}},
     {"an unnamed section line alone does not meet items from 1", joined({"-x", "=="}), {}},
-    {"problems come in line order", joined({"==A", "-\"q\"", "==A"}),
+    {"problems come in line order",
+     joined({"==A", "-\"q\"", "==A"}),
      {{2, ProblemKind::QuoteInText}, {3, ProblemKind::DuplicateIdentifier}}},
 };
 
@@ -99,8 +115,11 @@ TEST(FindMenuProblems, ReportsSettingsOnce) {
   };
   const Case cases[] = {
       {"defaults", {}, {}},
-      {"version name with a blank", {"v 1", "cv", "\\cg", "\\cj"}, {{0, ProblemKind::CutIdentifier}}},
-      {"version name with a quote", {"v\"1", "cv", "", ""},
+      {"version name with a blank",
+       {"v 1", "cv", "\\cg", "\\cj"},
+       {{0, ProblemKind::CutIdentifier}}},
+      {"version name with a quote",
+       {"v\"1", "cv", "", ""},
        {{0, ProblemKind::CutIdentifier}, {0, ProblemKind::QuoteInText}}},
       {"empty cvar", {"v1a", "", "\\cg", "\\cj"}, {{0, ProblemKind::BadCvar}}},
       {"cvar with a quote", {"v1a", "my\"var", "\\cg", "\\cj"}, {{0, ProblemKind::BadCvar}}},
@@ -134,8 +153,7 @@ TEST(FindMenuProblems, PrefixEndingInBackslashEscapesALeadingQuote) {
   // "\" + "\"x" reads as an escaped quote, then x: nothing breaks.
   EXPECT_TRUE(problemsOf(settings, joined({"==A", "\"x"})).empty());
   EXPECT_EQ(problemsOf(settings, joined({"==A", "x"})).size(), 0u);
-  EXPECT_EQ(problemsOf(settings, joined({"==A", "x\\"})).at(0).kind,
-            ProblemKind::FinalBackslash);
+  EXPECT_EQ(problemsOf(settings, joined({"==A", "x\\"})).at(0).kind, ProblemKind::FinalBackslash);
 }
 
 }  // namespace

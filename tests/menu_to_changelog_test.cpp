@@ -53,10 +53,11 @@ const ReverseCase kReverseCases[] = {
     {"version name vanishes inside the text", "OptionValue v1aA_1{0, \"\\cj-fixed v1a crash\"}",
      "-fixed  crash"},
     {"key cut at the first underscore",
-     joined({"OptionValue v1aMy_A_0{0, \"\\cg==My_A\"}", "OptionValue v1aMy_B_0{0, \"\\cg==My_B\"}"}),
+     joined(
+         {"OptionValue v1aMy_A_0{0, \"\\cg==My_A\"}", "OptionValue v1aMy_B_0{0, \"\\cg==My_B\"}"}),
      joined({"==My_A", "==My_B"})},
-    {"key without underscore drops a whole last character",
-     joined({"a\u00e9", "a\u20ac"}), joined({"a\u00e9", "a\u20ac"})},
+    {"key without underscore drops a whole last character", joined({"a\u00e9", "a\u20ac"}),
+     joined({"a\u00e9", "a\u20ac"})},
     {"non-ASCII section names",
      joined({"OptionValue v1a\u00c4rger_0{0, \"\\cg==\u00c4rger\"}",
              "OptionValue v1a\u00c4rger_1{0, \"\\cj-\U0001F600\"}",
@@ -75,9 +76,9 @@ TEST(MenuToChangelog, EmptySettingsRemoveNothing) {
   ConversionSettings settings;
   settings.versionName = settings.prefix1 = settings.prefix2 = "";
   settings.cvar = "ignored";
-  EXPECT_EQ(toChangelog(joined({"OptionValue v1aA_0{0, \"\\cg==A\"}",
-                                "OptionValue v1aA_1{0, \"\\cj-x\"}"}),
-                        settings),
+  EXPECT_EQ(toChangelog(
+                joined({"OptionValue v1aA_0{0, \"\\cg==A\"}", "OptionValue v1aA_1{0, \"\\cj-x\"}"}),
+                settings),
             joined({"\\cg==A", "\\cj-x"}));
 }
 
@@ -88,7 +89,8 @@ TEST(MenuToChangelog, StreamingGivesTheSameText) {
                   "{0, \"\\cj-item \u00e9\"}\n";
   }
   std::string streamed;
-  streamMenuToChangelog({}, splitContentLines(valueLists), [&](std::string_view piece) { streamed += piece; });
+  streamMenuToChangelog({}, splitContentLines(valueLists),
+                        [&](std::string_view piece) { streamed += piece; });
   EXPECT_EQ(streamed, toChangelog(valueLists));
 }
 

@@ -32,7 +32,8 @@ QWidget* topLevel(const char* name) {
 
 template <class W>
 W* part(QWidget* parent, std::string_view name) {
-  W* found = parent->findChild<W*>(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+  W* found =
+      parent->findChild<W*>(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
   EXPECT_NE(found, nullptr) << name;
   return found;
 }
@@ -105,7 +106,8 @@ QString expectedUntouchedResult() {
       "\tStaticText \"\"\n"
       "\tStaticText \"===============================================================\",1\n"
       "}\n\n");
-  return text + QString::fromUtf8(reverseSample.data(), static_cast<qsizetype>(reverseSample.size()));
+  return text +
+         QString::fromUtf8(reverseSample.data(), static_cast<qsizetype>(reverseSample.size()));
 }
 
 TEST(QtForm, SubmitUntouchedShowsTheResult) {
@@ -124,43 +126,46 @@ TEST(QtForm, TypedTextIsConvertedWhole) {
     QTest::keyClicks(box, "-caf");
     // keyClicks takes ASCII only; other characters arrive as key events with text.
     for (const char* text : {"\u00e9", "\u00a0", "o", "l", "\u00e9"}) {
-      QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString::fromUtf8(text), Qt::NoModifier);
+      QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString::fromUtf8(text),
+                          Qt::NoModifier);
     }
     auto* version = part<QLineEdit>(&form, kVersionKey);
     version->selectAll();
     QTest::keyClicks(version, "v2");
     click(form, kSubmit);
   }});
-  EXPECT_TRUE(result.text.endsWith(QString::fromUtf8(
-      "\nOptionValue v2Varnholt_3{0, \"\\cj-caf\u00e9\u00a0ol\u00e9\"}")))
+  EXPECT_TRUE(result.text.endsWith(
+      QString::fromUtf8("\nOptionValue v2Varnholt_3{0, \"\\cj-caf\u00e9\u00a0ol\u00e9\"}")))
       << result.text.toStdString();
 }
 
 TEST(QtForm, SwapThenSubmitGivesTheForwardSample) {
-  const auto result = runProgram({
-      [](QWidget& form) { click(form, kSwap); },
-      [](QWidget& form) {
-        EXPECT_EQ(shownText(*part<QPlainTextEdit>(&form, kContentKey)).toStdString(), reverseSample);
-        click(form, kSubmit);
-      }});
+  const auto result =
+      runProgram({[](QWidget& form) { click(form, kSwap); },
+                  [](QWidget& form) {
+                    EXPECT_EQ(shownText(*part<QPlainTextEdit>(&form, kContentKey)).toStdString(),
+                              reverseSample);
+                    click(form, kSubmit);
+                  }});
   EXPECT_EQ(result.text.toStdString(), forwardSample);
 }
 
 TEST(QtForm, SwapTwiceBringsBackTheSampleAndKeepsTheFields) {
-  const auto result = runProgram({
-      [](QWidget& form) {
-        QTest::keyClicks(part<QPlainTextEdit>(&form, kContentKey), "typed");
-        auto* version = part<QLineEdit>(&form, kVersionKey);
-        version->selectAll();
-        QTest::keyClicks(version, "v7");
-        click(form, kSwap);
-      },
-      [](QWidget& form) { click(form, kSwap); },
-      [](QWidget& form) {
-        EXPECT_EQ(shownText(*part<QPlainTextEdit>(&form, kContentKey)).toStdString(), forwardSample);
-        EXPECT_EQ(part<QLineEdit>(&form, kVersionKey)->text(), "v7");
-        click(form, kSubmit);
-      }});
+  const auto result =
+      runProgram({[](QWidget& form) {
+                    QTest::keyClicks(part<QPlainTextEdit>(&form, kContentKey), "typed");
+                    auto* version = part<QLineEdit>(&form, kVersionKey);
+                    version->selectAll();
+                    QTest::keyClicks(version, "v7");
+                    click(form, kSwap);
+                  },
+                  [](QWidget& form) { click(form, kSwap); },
+                  [](QWidget& form) {
+                    EXPECT_EQ(shownText(*part<QPlainTextEdit>(&form, kContentKey)).toStdString(),
+                              forwardSample);
+                    EXPECT_EQ(part<QLineEdit>(&form, kVersionKey)->text(), "v7");
+                    click(form, kSubmit);
+                  }});
   EXPECT_TRUE(result.text.startsWith("OptionMenu \"v7Changelog\"\n")) << result.text.toStdString();
 }
 
@@ -171,9 +176,8 @@ TEST(QtForm, KeyboardSubmitsAndCancels) {
   EXPECT_TRUE(submitted.shown);
   EXPECT_EQ(submitted.text, expectedUntouchedResult());
 
-  auto cancelled = runProgram({[](QWidget& form) {
-    QTest::keyClick(part<QLineEdit>(&form, kCvarKey), Qt::Key_Escape);
-  }});
+  auto cancelled = runProgram(
+      {[](QWidget& form) { QTest::keyClick(part<QLineEdit>(&form, kCvarKey), Qt::Key_Escape); }});
   EXPECT_FALSE(cancelled.shown);
 }
 
@@ -184,14 +188,13 @@ TEST(QtForm, CancelAndCloseShowNoResult) {
 
 TEST(QtForm, ResultTextCanBeSelectedWithTheKeyboard) {
   int selected = -1;
-  runProgram({[](QWidget& form) { click(form, kSubmit); }},
-             [&](QDialog& dialog) {
-               auto* area = part<QPlainTextEdit>(&dialog, "resultText");
-               EXPECT_TRUE(area->isReadOnly());
-               QTest::keyClick(area, Qt::Key_A, Qt::ControlModifier);
-               selected = static_cast<int>(area->textCursor().selectedText().size());
-               EXPECT_GE(area->width(), 100 * area->fontMetrics().averageCharWidth());
-             });
+  runProgram({[](QWidget& form) { click(form, kSubmit); }}, [&](QDialog& dialog) {
+    auto* area = part<QPlainTextEdit>(&dialog, "resultText");
+    EXPECT_TRUE(area->isReadOnly());
+    QTest::keyClick(area, Qt::Key_A, Qt::ControlModifier);
+    selected = static_cast<int>(area->textCursor().selectedText().size());
+    EXPECT_GE(area->width(), 100 * area->fontMetrics().averageCharWidth());
+  });
   EXPECT_EQ(selected, expectedUntouchedResult().size());
 }
 
@@ -208,7 +211,8 @@ TEST(QtForm, CopiedResultKeepsEveryCharacter) {
                QTest::keyClick(area, Qt::Key_C, Qt::ControlModifier);
                copied = QApplication::clipboard()->text();
              });
-  EXPECT_TRUE(copied.endsWith(QString::fromUtf8("\nOptionValue v1aA_1{0, \"\\cj-no\u00a0break \u2007 figure\"}")))
+  EXPECT_TRUE(copied.endsWith(
+      QString::fromUtf8("\nOptionValue v1aA_1{0, \"\\cj-no\u00a0break \u2007 figure\"}")))
       << copied.toStdString();
   EXPECT_TRUE(copied.startsWith("OptionMenu \"v1aChangelog\"\n{\n"));
 }
@@ -224,7 +228,8 @@ TEST(QtForm, LoneSurrogatesInTheBoxStillConvert) {
   }});
   EXPECT_TRUE(result.shown);
   EXPECT_TRUE(result.text.contains("OptionValue v1aA_1{0, \"\\cj-x")) << result.text.toStdString();
-  EXPECT_TRUE(result.text.contains("y\"}\nOptionValue v1aA_2{0, \"\\cj-")) << result.text.toStdString();
+  EXPECT_TRUE(result.text.contains("y\"}\nOptionValue v1aA_2{0, \"\\cj-"))
+      << result.text.toStdString();
 }
 
 // A million lines pasted into the box and submitted: nothing may crash or go
@@ -233,7 +238,8 @@ TEST(QtForm, LoneSurrogatesInTheBoxStillConvert) {
 TEST(QtForm, DISABLED_MillionLinePasteAndSubmit) {
   QString pasted;
   for (int i = 0; i < 1'000'000; ++i) {
-    pasted += i % 20 == 0 ? QString("==Section%1\n").arg(i / 20) : QString::fromUtf8("-item \u00e9 %1\n").arg(i);
+    pasted += i % 20 == 0 ? QString("==Section%1\n").arg(i / 20)
+                          : QString::fromUtf8("-item \u00e9 %1\n").arg(i);
   }
   QElapsedTimer clock;
   const auto result = runProgram({[&](QWidget& form) {
@@ -248,16 +254,18 @@ TEST(QtForm, DISABLED_MillionLinePasteAndSubmit) {
   std::printf("submit to result read: %lld ms\n", static_cast<long long>(clock.elapsed()));
   EXPECT_TRUE(result.shown);
   EXPECT_EQ(result.text.count(u'\n'), 8 + 1'000'000 + 1'000'000);
-  EXPECT_TRUE(result.text.endsWith(QString::fromUtf8("OptionValue v1aSection49999_19{0, \"\\cj-item \u00e9 999999\"}")));
+  EXPECT_TRUE(result.text.endsWith(
+      QString::fromUtf8("OptionValue v1aSection49999_19{0, \"\\cj-item \u00e9 999999\"}")));
 }
 
 TEST(QtForm, FieldsAreNamedForAssistiveTechnology) {
   runProgram({[](QWidget& form) {
     EXPECT_EQ(form.windowTitle(), "Varnholt v2");
     EXPECT_EQ(QApplication::applicationName(), "varnholt");
-    const std::pair<std::string_view, const char*> fields[] = {
-        {kVersionKey, "Version Name"}, {kCvarKey, "Dummy CVAR"},
-        {kPrefix1Key, "Section Prefix"}, {kPrefix2Key, "Subsection Prefix"}};
+    const std::pair<std::string_view, const char*> fields[] = {{kVersionKey, "Version Name"},
+                                                               {kCvarKey, "Dummy CVAR"},
+                                                               {kPrefix1Key, "Section Prefix"},
+                                                               {kPrefix2Key, "Subsection Prefix"}};
     for (const auto& [key, label] : fields) {
       auto* edit = part<QLineEdit>(&form, key);
       EXPECT_EQ(edit->accessibleName(), label);

@@ -30,16 +30,31 @@ const SplitCase kSplitCases[] = {
     {"blanks are a line", "   ", {"   "}},
     {"VT", "a\vb", {"a", "b"}},
     {"FF", "a\fb", {"a", "b"}},
-    {"U+001C", "a\x1c" "b", {"a", "b"}},
-    {"U+001D", "a\x1d" "b", {"a", "b"}},
-    {"U+001E", "a\x1e" "b", {"a", "b"}},
-    {"U+001F is no break", "a\x1f" "b", {"a\x1f" "b"}},
+    {"U+001C",
+     "a\x1c"
+     "b",
+     {"a", "b"}},
+    {"U+001D",
+     "a\x1d"
+     "b",
+     {"a", "b"}},
+    {"U+001E",
+     "a\x1e"
+     "b",
+     {"a", "b"}},
+    {"U+001F is no break",
+     "a\x1f"
+     "b",
+     {"a\x1f"
+      "b"}},
     {"NEL", "a\u0085b", {"a", "b"}},
     {"LINE SEPARATOR", "a\u2028b", {"a", "b"}},
     {"PARAGRAPH SEPARATOR", "a\u2029b", {"a", "b"}},
     {"NEL at the end", "a\u0085", {"a"}},
     {"U+2028 at the end", "a\u2028", {"a"}},
-    {"other characters sharing lead bytes are text", "\u00e9\u2027\u202a\u20ac", {"\u00e9\u2027\u202a\u20ac"}},
+    {"other characters sharing lead bytes are text",
+     "\u00e9\u2027\u202a\u20ac",
+     {"\u00e9\u2027\u202a\u20ac"}},
     {"U+0000 is an ordinary character", "a\0b\n\0"s, {"a\0b"s, "\0"s}},
     {"each break alone", "\n", {""}},
     {"mixed breaks", "a\r\n\u2029\vb", {"a", "", "", "b"}},
@@ -105,12 +120,9 @@ TEST(FindFirst, CountsCharactersNotBytes) {
     std::optional<std::size_t> position;
   };
   const Case cases[] = {
-      {"abc_d", "_", 3},
-      {"\u00e9\u20ac_x", "_", 2},
-      {"a_b_c", "_", 1},
-      {"abc", "_", std::nullopt},
-      {"", "\"", std::nullopt},
-      {"\U0001F600\"", "\"", 1},
+      {"abc_d", "_", 3},        {"\u00e9\u20ac_x", "_", 2},
+      {"a_b_c", "_", 1},        {"abc", "_", std::nullopt},
+      {"", "\"", std::nullopt}, {"\U0001F600\"", "\"", 1},
       {"abc", "", 0},
   };
   for (const auto& c : cases) {
