@@ -1,5 +1,6 @@
 #include "menu_to_changelog.h"
 
+#include <cstring>
 #include <optional>
 
 #include "detail/output.h"
@@ -8,9 +9,28 @@ namespace varnholt {
 
 namespace {
 
-// The line less every known piece, in order. A piece that does not occur
-// costs one search and no copy; two buffers take turns for the rest, so a
-// long run of lines allocates nothing after the first few.
+// Drops every occurrence of `pattern` from `text` where it stands, left to
+// right: what is kept moves down over what is dropped, and the search always
+// runs ahead of the writing, on text not yet touched.
+void removeAllInPlace(std::string& text, std::string_view pattern) {
+  std::size_t hit = text.find(pattern);
+  if (hit == std::string::npos) return;
+  char* const data = text.data();
+  std::size_t write = 0;
+  std::size_t read = 0;
+  for (; hit != std::string::npos; hit = text.find(pattern, read)) {
+    std::memmove(data + write, data + read, hit - read);
+    write += hit - read;
+    read = hit + pattern.size();
+  }
+  std::memmove(data + write, data + read, text.size() - read);
+  text.resize(write + (text.size() - read));
+}
+
+// The line less every known piece, in order. A line with none of them is
+// used as it stands; otherwise one buffer holds the line from the first
+// piece found on, and later pieces go from it in place, so even a huge line
+// is held only once more.
 class Stripper {
  public:
   explicit Stripper(const ConversionSettings& settings)
@@ -18,20 +38,21 @@ class Stripper {
                 "\"}"} {}
 
   std::string_view strip(std::string_view line) {
-    std::string_view current = line;
-    std::string* spare = &a_;
+    bool copied = false;
     for (std::string_view piece : pieces_) {
-      if (!removeAllIfPresent(current, piece, *spare)) continue;
-      current = *spare;
-      spare = spare == &a_ ? &b_ : &a_;
+      if (piece.empty()) continue;
+      if (!copied) {
+        copied = removeAllIfPresent(line, piece, buffer_);
+      } else {
+        removeAllInPlace(buffer_, piece);
+      }
     }
-    return current;
+    return copied ? std::string_view(buffer_) : line;
   }
 
  private:
   std::string_view pieces_[6];
-  std::string a_;
-  std::string b_;
+  std::string buffer_;
 };
 
 std::string_view sectionKey(std::string_view stripped) {

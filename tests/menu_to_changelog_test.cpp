@@ -50,6 +50,12 @@ const ReverseCase kReverseCases[] = {
      joined({"\tOptionValue v1aA_0{0, \"\\cg==A\"}", "OptionValue v1aA_1{0, \"\\cj-x\"}"}),
      joined({"==A", "", "-x"})},
     {"backslash t vanishes everywhere", "OptionValue v1aA_0{0, \"\\cg==A \\tab\"}", "==A ab"},
+    // "v1\\cga" becomes "v1a" only once "\\cg" goes, after the version name's
+    // turn, so it stays in the key and the two lines differ in section.
+    {"each removal works on the result of the one before",
+     joined({"OptionValue v1aA_0{0, \"\\cg==A\"\\t}",
+             "Option\\tValue v1\\cgaA_1{0, \"\\cj-v\\t1a\"\\t}"}),
+     joined({"==A", "", "-"})},
     {"version name vanishes inside the text", "OptionValue v1aA_1{0, \"\\cj-fixed v1a crash\"}",
      "-fixed  crash"},
     {"key cut at the first underscore",
