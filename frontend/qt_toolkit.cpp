@@ -13,13 +13,12 @@
 #include <QMimeData>
 #include <QPalette>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QStyle>
 #include <QStyleFactory>
 #include <QTextDocumentFragment>
 #include <QVBoxLayout>
+#include <functional>
 
 #include "main_form.h"
 
