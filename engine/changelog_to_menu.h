@@ -25,8 +25,9 @@ namespace varnholt {
 std::string changelogToMenu(const ConversionSettings& settings,
                             std::span<const std::string_view> content_list);
 
-// The same result, handed to `sink` in pieces of bounded size instead of
-// returned whole.
+// The same result, handed to `sink` in pieces instead of returned whole: the
+// output gathers in a 64 KiB buffer, and a line longer than that passes to the
+// sink as one piece of its own.
 void streamChangelogToMenu(const ConversionSettings& settings,
                            std::span<const std::string_view> content_list, const ChunkSink& sink);
 
