@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "changelog_to_menu.h"
-#include "menu_to_changelog.h"
-#include "sample_changelog.h"
-#include "text_model.h"
+#include "bench/sample_changelog.h"
+#include "engine/changelog_to_menu.h"
+#include "engine/menu_to_changelog.h"
+#include "engine/text_model.h"
 
 namespace varnholt::bench {
 namespace {

@@ -12,10 +12,10 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "changelog_to_menu.h"
-#include "main_form.h"
-#include "qt_toolkit.h"
-#include "sample_changelog.h"
+#include "bench/sample_changelog.h"
+#include "engine/changelog_to_menu.h"
+#include "frontend/main_form.h"
+#include "frontend/qt_toolkit.h"
 
 namespace varnholt::bench {
 namespace {
@@ -44,7 +44,7 @@ void waitForPaint(QWidget& widget) {
 
 gui::QtToolkit& toolkit() {
   static gui::QtToolkit instance;
-  static bool themed = (instance.chooseTheme(gui::Theme::DarkTeal), true);
+  static bool themed = (instance.chooseTheme(), true);
   (void)themed;
   return instance;
 }

@@ -4,7 +4,7 @@
 #include <iostream>
 #include <string_view>
 
-#include "sample_changelog.h"
+#include "bench/sample_changelog.h"
 
 int main(int argc, char** argv) {
   if (argc < 2) {

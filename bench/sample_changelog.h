@@ -5,8 +5,9 @@
 #include <cstddef>
 #include <string>
 
-#include "changelog_to_menu.h"
-#include "text_model.h"
+#include "engine/changelog_to_menu.h"
+#include "engine/text_model.h"
+#include "tests/test_support.h"
 
 namespace varnholt::bench {
 
@@ -36,9 +37,8 @@ inline std::string sampleChangelog(std::size_t lineCount) {
 
 // The value lists that changelogToMenu writes for the same changelog.
 inline std::string sampleValueLists(std::size_t lineCount) {
-  const std::string menu =
-      changelogToMenu(ConversionSettings{}, splitContentLines(sampleChangelog(lineCount)));
-  return menu.substr(menu.find("\n}\n") + 4);
+  return test::valueListsOf(
+      changelogToMenu(ConversionSettings{}, splitContentLines(sampleChangelog(lineCount))));
 }
 
 }  // namespace varnholt::bench

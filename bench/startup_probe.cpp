@@ -8,8 +8,8 @@
 #include <cstring>
 #include <memory>
 
-#include "main_form.h"
-#include "qt_toolkit.h"
+#include "frontend/main_form.h"
+#include "frontend/qt_toolkit.h"
 
 namespace {
 
@@ -33,8 +33,9 @@ int main(int argc, char** argv) {
     window.show();
     return QApplication::exec();
   }
+  QApplication app(argc, argv);
   varnholt::gui::QtToolkit toolkit;
-  toolkit.chooseTheme(varnholt::gui::Theme::DarkTeal);
+  toolkit.chooseTheme();
   const auto form = toolkit.openWindow(varnholt::gui::mainFormLayout());
   for (QWidget* widget : QApplication::topLevelWidgets()) widget->installEventFilter(&quit);
   return QApplication::exec();

@@ -1,4 +1,4 @@
-#include "convert.h"
+#include "cli/convert.h"
 
 #include <utf8.h>
 #include <CLI/CLI.hpp>
@@ -13,20 +13,16 @@
 #include <ostream>
 #include <string_view>
 
-#include "changelog_to_menu.h"
-#include "menu_check.h"
-#include "menu_to_changelog.h"
-#include "text_model.h"
+#include "engine/changelog_to_menu.h"
+#include "engine/menu_check.h"
+#include "engine/menu_to_changelog.h"
+#include "engine/text_model.h"
 
 namespace varnholt::cli {
 
 namespace {
 
 constexpr std::string_view kProgram = "varnholt-convert";
-constexpr std::string_view kUsageLine =
-    "usage: varnholt-convert [--to-changelog] [--quiet] [--strict] [--version-name TEXT] "
-    "[--cvar TEXT] [--section-prefix TEXT] [--subsection-prefix TEXT]";
-
 // The byte offset of the first byte that does not belong to well-formed UTF-8
 // (stray bytes, surrogates, overlong forms, values past U+10FFFF). ASCII is
 // skipped eight bytes at a time; each run of other bytes is checked whole,
@@ -55,8 +51,48 @@ std::optional<std::size_t> firstInvalidByte(std::string_view text) {
   return std::nullopt;
 }
 
-constexpr std::string_view kValueOptions[] = {"--version-name", "--cvar", "--section-prefix",
-                                              "--subsection-prefix"};
+constexpr OptionSpec kOptionTable[] = {
+    {"--to-changelog", "", "Convert value lists back to a changelog (default: changelog to menu)",
+     [](Options& o) { return &o.toChangelog; }},
+    {"--quiet", "", "Print no warnings about the MENUDEF written",
+     [](Options& o) { return &o.quiet; }},
+    {"--strict", "",
+     "Exit with status 3 when the MENUDEF written has problems (it is still written)",
+     [](Options& o) { return &o.strict; }},
+    {"--version-name", "TEXT", "Version name", nullptr,
+     [](Options& o) { return &o.settings.versionName; }},
+    {"--cvar", "TEXT", "Dummy console variable of the menu entries", nullptr,
+     [](Options& o) { return &o.settings.cvar; }},
+    {"--section-prefix", "TEXT", "Text before each section line's text", nullptr,
+     [](Options& o) { return &o.settings.prefix1; }},
+    {"--subsection-prefix", "TEXT", "Text before each item line's text", nullptr,
+     [](Options& o) { return &o.settings.prefix2; }},
+};
+
+const OptionSpec* valueOption(std::string_view name) {
+  for (const OptionSpec& spec : kOptionTable) {
+    if (spec.text != nullptr && spec.name == name) return &spec;
+  }
+  return nullptr;
+}
+
+std::string usageLine() {
+  std::string line = "usage: " + std::string(kProgram);
+  for (const OptionSpec& spec : kOptionTable) {
+    line += " [" + std::string(spec.name);
+    if (spec.text != nullptr) line += " " + std::string(spec.valueName);
+    line += "]";
+  }
+  return line;
+}
+
+std::string statusFooter() {
+  std::string footer = "Exit status:";
+  for (const auto& [status, meaning] : kExitStatuses) {
+    footer += "\n  " + std::to_string(status) + "  " + std::string(meaning);
+  }
+  return footer;
+}
 
 // CLI11 reads "--cvar=" as a missing value, but takes the argument after
 // "--cvar" verbatim whatever it holds; so "--name=TEXT" goes in as two
@@ -68,8 +104,7 @@ std::vector<std::string> argumentsForParser(const std::vector<std::string>& args
   for (const std::string& arg : args) {
     const std::size_t equals = arg.find('=');
     const std::string_view name = std::string_view(arg).substr(0, equals);
-    if (equals != std::string::npos && std::find(std::begin(kValueOptions), std::end(kValueOptions),
-                                                 name) != std::end(kValueOptions)) {
+    if (equals != std::string::npos && valueOption(name) != nullptr) {
       split.emplace_back(name);
       split.emplace_back(arg.substr(equals + 1));
     } else {
@@ -125,33 +160,29 @@ class InputText {
 
 }  // namespace
 
+std::span<const OptionSpec> optionTable() { return kOptionTable; }
+
 int run(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
         std::ostream& err) {
-  ConversionSettings settings;
-  bool toChangelog = false;
-  bool quiet = false;
-  bool strict = false;
-
+  Options options;
   CLI::App app{
       "Converts a changelog to MENUDEF, or MENUDEF value lists back to a changelog.\n"
       "Reads standard input and writes the result to standard output.",
       std::string(kProgram)};
   app.set_version_flag("--version", std::string(kProgram) + " " VARNHOLT_VERSION);
-  app.add_flag("--to-changelog", toChangelog,
-               "Convert value lists back to a changelog (default: changelog to menu)");
-  app.add_flag("--quiet", quiet, "Print no warnings about the MENUDEF written");
-  app.add_flag("--strict", strict,
-               "Exit with status 3 when the MENUDEF written has problems (it is still written)");
-  app.add_option("--version-name", settings.versionName, "Version name")->capture_default_str();
-  app.add_option("--cvar", settings.cvar, "Dummy console variable of the menu entries")
-      ->capture_default_str();
-  app.add_option("--section-prefix", settings.prefix1, "Text before each section line's text")
-      ->capture_default_str();
-  app.add_option("--subsection-prefix", settings.prefix2, "Text before each item line's text")
-      ->capture_default_str();
+  for (const OptionSpec& spec : kOptionTable) {
+    if (spec.flag != nullptr) {
+      app.add_flag(std::string(spec.name), *spec.flag(options), std::string(spec.help));
+    } else {
+      app.add_option(std::string(spec.name), *spec.text(options), std::string(spec.help))
+          ->type_name(std::string(spec.valueName))
+          ->capture_default_str();
+    }
+  }
   app.footer(
       "Values are taken verbatim; write --cvar=TEXT for a value that is empty or starts "
-      "with a dash.\nExit status: 0 converted, 1 input not valid UTF-8, 2 usage error.");
+      "with a dash.\n" +
+      statusFooter());
 
   try {
     app.parse(argumentsForParser(args));
@@ -162,35 +193,32 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     out << kProgram << ' ' << VARNHOLT_VERSION << '\n';
     return kOk;
   } catch (const CLI::ParseError& e) {
-    err << kProgram << ": " << e.what() << '\n' << kUsageLine << '\n';
+    err << kProgram << ": " << e.what() << '\n' << usageLine() << '\n';
     return kUsage;
   }
 
-  const std::pair<std::string_view, const std::string*> values[] = {
-      {"--version-name", &settings.versionName},
-      {"--cvar", &settings.cvar},
-      {"--section-prefix", &settings.prefix1},
-      {"--subsection-prefix", &settings.prefix2}};
-  for (const auto& [option, value] : values) {
-    if (const auto offset = firstInvalidByte(*value)) {
-      err << kProgram << ": the value of " << option << " is not valid UTF-8 (byte offset "
+  for (const OptionSpec& spec : kOptionTable) {
+    if (spec.text == nullptr) continue;
+    if (const auto offset = firstInvalidByte(*spec.text(options))) {
+      err << kProgram << ": the value of " << spec.name << " is not valid UTF-8 (byte offset "
           << *offset << ")\n";
-      return kBadInput;
+      return kFailed;
     }
   }
 
+  const ConversionSettings& settings = options.settings;
   const InputText inputText(in);
   const std::string_view input = inputText.view();
   if (const auto offset = firstInvalidByte(input)) {
     err << kProgram << ": standard input is not valid UTF-8 (byte offset " << *offset << ")\n";
-    return kBadInput;
+    return kFailed;
   }
 
   const ChunkSink write = [&out](std::string_view chunk) {
     out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
   };
   const auto content_list = splitContentLines(input);
-  if (toChangelog) {
+  if (options.toChangelog) {
     streamMenuToChangelog(settings, content_list, write);
   } else {
     streamChangelogToMenu(settings, content_list, write);
@@ -198,19 +226,19 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
   out.flush();
   if (!out) {
     err << kProgram << ": cannot write standard output\n";
-    return kBadInput;
+    return kFailed;
   }
-  if (toChangelog || (quiet && !strict)) return kOk;
+  if (options.toChangelog || (options.quiet && !options.strict)) return kOk;
 
   const auto problems = findMenuProblems(settings, content_list);
-  if (!quiet) {
+  if (!options.quiet) {
     for (const MenuProblem& problem : problems) {
       err << kProgram << ": ";
       if (problem.line != 0) err << "line " << problem.line << ": ";
       err << "warning: " << problem.message << '\n';
     }
   }
-  return strict && !problems.empty() ? kProblems : kOk;
+  return options.strict && !problems.empty() ? kProblems : kOk;
 }
 
 }  // namespace varnholt::cli

@@ -1,6 +1,6 @@
 #include <iostream>
 
-#include "convert.h"
+#include "cli/convert.h"
 
 int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);

@@ -1,10 +1,13 @@
-#include "changelog_to_menu.h"
+#include "engine/changelog_to_menu.h"
 
-#include "detail/output.h"
+#include "engine/detail/changelog_walker.h"
+#include "engine/detail/output.h"
 
 namespace varnholt {
 
 namespace {
+
+using detail::ChangelogWalker;
 
 constexpr std::string_view kRule =
     "===============================================================";
@@ -81,35 +84,18 @@ void writeMenu(const ConversionSettings& settings, std::span<const std::string_v
     out.put(line);
     out.put("\"}");
   }
-  out.finish();
 }
 
 }  // namespace
 
-ChangelogWalker::Kind ChangelogWalker::step(std::string_view line) {
-  if (contains(line, "==")) {
-    removeAllInto(line, "==", name_);
-    ver_ = 0;
-    return Kind::Section;
-  }
-  if (line.empty()) return Kind::Empty;
-  ++ver_;
-  return Kind::Item;
-}
-
 std::string changelogToMenu(const ConversionSettings& settings,
                             std::span<const std::string_view> content_list) {
-  std::string finalcontent;
-  detail::Output out(finalcontent);
-  writeMenu(settings, content_list, out);
-  return finalcontent;
+  return detail::writtenWhole([&](detail::Output& out) { writeMenu(settings, content_list, out); });
 }
 
 void streamChangelogToMenu(const ConversionSettings& settings,
                            std::span<const std::string_view> content_list, const ChunkSink& sink) {
-  std::string buffer;
-  detail::Output out(buffer, &sink);
-  writeMenu(settings, content_list, out);
+  detail::writtenTo(sink, [&](detail::Output& out) { writeMenu(settings, content_list, out); });
 }
 
 }  // namespace varnholt

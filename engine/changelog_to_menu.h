@@ -9,12 +9,11 @@
 // counter from 0), so "-x" there is "<versionName>_1". Nothing is escaped.
 #pragma once
 
-#include <cstddef>
 #include <span>
 #include <string>
 #include <string_view>
 
-#include "text_model.h"
+#include "engine/text_model.h"
 
 namespace varnholt {
 
@@ -30,22 +29,5 @@ std::string changelogToMenu(const ConversionSettings& settings,
 // sink as one piece of its own.
 void streamChangelogToMenu(const ConversionSettings& settings,
                            std::span<const std::string_view> content_list, const ChunkSink& sink);
-
-// The walking state of the notation: feed it the lines in order and it tells
-// each line's kind and identifier, as both stages of the menu see them.
-class ChangelogWalker {
- public:
-  enum class Kind { Section, Empty, Item };
-
-  Kind step(std::string_view line);
-
-  // The current section name and counter; after step() they are the line's.
-  std::string_view sectionName() const { return name_; }
-  std::size_t counter() const { return ver_; }
-
- private:
-  std::string name_;
-  std::size_t ver_ = 0;
-};
 
 }  // namespace varnholt

@@ -1,14 +1,16 @@
-#include "menu_check.h"
+#include "engine/menu_check.h"
 
 #include <algorithm>
 #include <optional>
 #include <unordered_map>
 
-#include "changelog_to_menu.h"
+#include "engine/detail/changelog_walker.h"
 
 namespace varnholt {
 
 namespace {
+
+using detail::ChangelogWalker;
 
 constexpr std::string_view kNameEnders = "{}|=/\\`~!@#$%^&*()[]?-+;:<>,.\"";
 

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "text_model.h"
+#include "engine/text_model.h"
 
 namespace varnholt {
 

@@ -1,31 +1,17 @@
-#include "menu_to_changelog.h"
+#include "engine/menu_to_changelog.h"
 
-#include <cstring>
 #include <optional>
 
-#include "detail/output.h"
+#include "engine/detail/output.h"
+#include "engine/detail/text_ops.h"
 
 namespace varnholt {
 
 namespace {
 
-// Drops every occurrence of `pattern` from `text` where it stands, left to
-// right: what is kept moves down over what is dropped, and the search always
-// runs ahead of the writing, on text not yet touched.
-void removeAllInPlace(std::string& text, std::string_view pattern) {
-  std::size_t hit = text.find(pattern);
-  if (hit == std::string::npos) return;
-  char* const data = text.data();
-  std::size_t write = 0;
-  std::size_t read = 0;
-  for (; hit != std::string::npos; hit = text.find(pattern, read)) {
-    std::memmove(data + write, data + read, hit - read);
-    write += hit - read;
-    read = hit + pattern.size();
-  }
-  std::memmove(data + write, data + read, text.size() - read);
-  text.resize(write + (text.size() - read));
-}
+using detail::lastCharacterStart;
+using detail::removeAllIfPresent;
+using detail::removeAllInPlace;
 
 // The line less every known piece, in order. A line with none of them is
 // used as it stands; otherwise one buffer holds the line from the first
@@ -81,24 +67,20 @@ void writeChangelog(const ConversionSettings& settings, std::span<const std::str
     out.put(entryText(stripped));
     if (i + 1 < lines.size()) out.put("\n");
   }
-  out.finish();
 }
 
 }  // namespace
 
 std::string menuToChangelog(const ConversionSettings& settings,
                             std::span<const std::string_view> content_list) {
-  std::string finalcontent;
-  detail::Output out(finalcontent);
-  writeChangelog(settings, content_list, out);
-  return finalcontent;
+  return detail::writtenWhole(
+      [&](detail::Output& out) { writeChangelog(settings, content_list, out); });
 }
 
 void streamMenuToChangelog(const ConversionSettings& settings,
                            std::span<const std::string_view> content_list, const ChunkSink& sink) {
-  std::string buffer;
-  detail::Output out(buffer, &sink);
-  writeChangelog(settings, content_list, out);
+  detail::writtenTo(sink,
+                    [&](detail::Output& out) { writeChangelog(settings, content_list, out); });
 }
 
 }  // namespace varnholt

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "text_model.h"
+#include "engine/text_model.h"
 
 namespace varnholt {
 

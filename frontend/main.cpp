@@ -1,3 +1,10 @@
-#include "main_form.h"
+#include <QApplication>
 
-int main() { return varnholt::gui::runMainForm(); }
+#include "frontend/main_form.h"
+#include "frontend/qt_toolkit.h"
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  varnholt::gui::QtToolkit toolkit;
+  return varnholt::gui::runMainForm(toolkit);
+}

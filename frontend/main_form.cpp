@@ -1,10 +1,10 @@
-#include "main_form.h"
+#include "frontend/main_form.h"
 
 #include <string>
 
-#include "changelog_to_menu.h"
-#include "menu_to_changelog.h"
-#include "text_model.h"
+#include "engine/changelog_to_menu.h"
+#include "engine/menu_to_changelog.h"
+#include "engine/text_model.h"
 
 namespace varnholt::gui {
 
@@ -34,8 +34,12 @@ WindowLayout mainFormLayout() {
 }
 
 int runMainForm(Toolkit& toolkit) {
-  toolkit.chooseTheme(Theme::DarkTeal);
+  toolkit.chooseTheme();
+  // The run's outcome: 0 while the form is open, -1 once it was closed or
+  // cancelled, 1 once it was submitted.
   int cancel = 0;
+  // The direction: true converts a changelog to a menu, false value lists
+  // back to a changelog.
   bool windowType = true;
   const auto window = toolkit.openWindow(mainFormLayout());
 
@@ -62,6 +66,7 @@ int runMainForm(Toolkit& toolkit) {
   settings.prefix1 = valueOf(event, kPrefix1Key);
   settings.prefix2 = valueOf(event, kPrefix2Key);
   const std::string content = valueOf(event, kContentKey);
+  // The box's lines, and the result text of the one conversion.
   const auto content_list = splitContentLines(content);
   const std::string finalcontent = windowType ? changelogToMenu(settings, content_list)
                                               : menuToChangelog(settings, content_list);

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "toolkit.h"
+#include "frontend/toolkit.h"
 
 namespace varnholt::gui {
 
@@ -49,8 +49,5 @@ WindowLayout mainFormLayout();
 // converts once in the current direction and shows the result until it is
 // dismissed. Returns the program's exit status.
 int runMainForm(Toolkit& toolkit);
-
-// The same on the real desktop toolkit.
-int runMainForm();
 
 }  // namespace varnholt::gui

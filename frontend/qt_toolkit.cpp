@@ -1,4 +1,4 @@
-#include "qt_toolkit.h"
+#include "frontend/qt_toolkit.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -19,8 +19,6 @@
 #include <QTextDocumentFragment>
 #include <QVBoxLayout>
 #include <functional>
-
-#include "main_form.h"
 
 namespace varnholt::gui {
 
@@ -165,7 +163,7 @@ class QtWindow : public Window {
  private:
   void add(const Label& label, QHBoxLayout& line, QLabel*& pendingLabel) {
     auto* widget = new QLabel(toQt(label.text));
-    widget->setMinimumSize(cellsWide(*widget, label.width), cellsHigh(*widget, label.height));
+    widget->setMinimumSize(cellsWide(*widget, label.width), cellsHigh(*widget, 1));
     line.addWidget(widget);
     pendingLabel = widget;
   }
@@ -224,22 +222,13 @@ class QtWindow : public Window {
 }  // namespace
 
 QtToolkit::QtToolkit() {
-  if (QApplication::instance() == nullptr) {
-    // The program takes no arguments of its own; Qt still wants argv[0].
-    static int argc = 1;
-    static char name[] = "varnholt";
-    static char* argv[] = {name, nullptr};
-    ownApplication_ = std::make_unique<QApplication>(argc, argv);
-  }
   QApplication::setApplicationName("varnholt");
   // The installed desktop entry and icon share this id.
   QGuiApplication::setDesktopFileName("io.github.orvanto.varnholt");
   QApplication::setWindowIcon(QIcon::fromTheme("io.github.orvanto.varnholt"));
 }
 
-QtToolkit::~QtToolkit() = default;
-
-void QtToolkit::chooseTheme(Theme) {
+void QtToolkit::chooseTheme() {
   QApplication::setStyle(QStyleFactory::create("Fusion"));
   QApplication::setPalette(darkTealPalette());
 }
@@ -271,11 +260,6 @@ void QtToolkit::showResult(const std::string& title, const std::string& text, in
 
   area->setFocus();
   dialog.exec();  // Esc rejects too
-}
-
-int runMainForm() {
-  QtToolkit toolkit;
-  return runMainForm(toolkit);
 }
 
 }  // namespace varnholt::gui

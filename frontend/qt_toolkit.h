@@ -6,24 +6,18 @@
 
 #include <memory>
 
-#include "toolkit.h"
-
-class QApplication;
+#include "frontend/toolkit.h"
 
 namespace varnholt::gui {
 
 class QtToolkit : public Toolkit {
  public:
-  // Creates the application object unless one exists already (as in tests).
+  // Needs the application object, which the caller creates first.
   QtToolkit();
-  ~QtToolkit() override;
 
-  void chooseTheme(Theme theme) override;
+  void chooseTheme() override;
   std::unique_ptr<Window> openWindow(const WindowLayout& layout) override;
   void showResult(const std::string& title, const std::string& text, int widthCells) override;
-
- private:
-  std::unique_ptr<QApplication> ownApplication_;
 };
 
 }  // namespace varnholt::gui

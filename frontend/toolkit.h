@@ -15,10 +15,10 @@ namespace varnholt::gui {
 
 // Sizes count character cells: a width in average character widths of the
 // element's font, a height in its line spacing.
+// A label is one line high.
 struct Label {
   std::string text;
   int width = 15;  // a minimum: a longer text is shown whole
-  int height = 1;
 };
 
 struct InputField {
@@ -50,8 +50,6 @@ struct WindowLayout {
   std::vector<Row> rows;
 };
 
-enum class Theme { DarkTeal };
-
 // The next thing that happened to a window: a button pressed (its text), or
 // the window closed by the user. Either way it brings the current text of
 // every field and text box, by key.
@@ -80,8 +78,9 @@ class Toolkit {
  public:
   virtual ~Toolkit() = default;
 
-  // Once, before any window exists.
-  virtual void chooseTheme(Theme theme) = 0;
+  // The program's one colour theme, dark in teal tones; once, before any
+  // window exists.
+  virtual void chooseTheme() = 0;
 
   // Builds and shows a window.
   virtual std::unique_ptr<Window> openWindow(const WindowLayout& layout) = 0;

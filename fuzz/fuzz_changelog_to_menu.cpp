@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "changelog_to_menu.h"
-#include "fuzz_input.h"
+#include "engine/changelog_to_menu.h"
+#include "fuzz/fuzz_input.h"
 
 using namespace varnholt;
 

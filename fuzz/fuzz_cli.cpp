@@ -6,30 +6,36 @@
 #include <sstream>
 #include <vector>
 
-#include "convert.h"
-#include "fuzz_input.h"
+#include "cli/convert.h"
+#include "fuzz/fuzz_input.h"
 
 using namespace varnholt;
 
 namespace {
 
-// Arguments are drawn partly from the real options, so that the fuzzer
-// reaches the conversions and not only the parser's errors.
-const char* const kOptions[] = {
-    "--to-changelog",      "--version-name", "--cvar",    "--section-prefix",
-    "--subsection-prefix", "--quiet",        "--strict",  "--cvar=",
-    "--version-name=",     "--help",         "--version", "--"};
+// Arguments are drawn partly from the real options (each value option also
+// as "--name=" with a value joined on), so that the fuzzer reaches the
+// conversions and not only the parser's errors.
+std::vector<std::string> knownArguments() {
+  std::vector<std::string> known = {"--help", "--version", "--"};
+  for (const cli::OptionSpec& spec : cli::optionTable()) {
+    known.emplace_back(spec.name);
+    if (spec.text != nullptr) known.push_back(std::string(spec.name) + "=");
+  }
+  return known;
+}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::FuzzInput input(data, size);
+  static const std::vector<std::string> known = knownArguments();
   std::vector<std::string> args;
   const int count = input.byte() % 6;
   for (int i = 0; i < count; ++i) {
     const std::uint8_t pick = input.byte();
     if (pick % 2 == 0) {
-      args.emplace_back(kOptions[(pick / 2) % std::size(kOptions)]);
+      args.push_back(known[(pick / 2) % known.size()]);
       if (args.back().ends_with("=")) args.back() += input.shortText();
     } else {
       args.push_back(input.shortText());
@@ -41,14 +47,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int status = cli::run(args, in, out, err);
 
   fuzz::require(status >= 0 && status <= 3, "documented exit status");
-  if (status == cli::kBadInput || status == cli::kUsage) {
+  if (status == cli::kFailed || status == cli::kUsage) {
     fuzz::require(out.str().empty(), "nothing on standard output after an error");
     fuzz::require(err.str().starts_with("varnholt-convert: "), "message names the program");
   }
   if (status == cli::kUsage) {
     fuzz::require(err.str().find("\nusage: varnholt-convert") != std::string::npos, "usage line");
   }
-  if (status == cli::kBadInput) {
+  if (status == cli::kFailed) {
     fuzz::require(err.str().find("is not valid UTF-8 (byte offset ") != std::string::npos,
                   "says where the input is not UTF-8");
   }

@@ -12,7 +12,7 @@
 
 #include <utf8.h>
 
-#include "text_model.h"
+#include "engine/text_model.h"
 
 namespace varnholt::fuzz {
 

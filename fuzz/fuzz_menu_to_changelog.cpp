@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "fuzz_input.h"
-#include "menu_to_changelog.h"
+#include "engine/menu_to_changelog.h"
+#include "fuzz/fuzz_input.h"
 
 using namespace varnholt;
 

@@ -22,13 +22,13 @@ for file in /usr/bin/varnholt /usr/bin/varnholt-convert \
     /usr/share/applications/io.github.orvanto.varnholt.desktop \
     /usr/share/metainfo/io.github.orvanto.varnholt.metainfo.xml \
     /usr/share/icons/hicolor/scalable/apps/io.github.orvanto.varnholt.svg \
-    /usr/share/man/man1/varnholt-convert.1.gz; do
+    /usr/share/man/man1/varnholt-convert.1.gz /usr/share/doc/varnholt/copyright; do
   [ -f "$file" ] || { echo "missing after install: $file"; exit 1; }
 done
 
 echo "== installed varnholt-convert"
 /usr/bin/varnholt-convert --version
-/usr/bin/varnholt-convert < examples/changelog.txt > build/package/sample-out.txt
+/usr/bin/varnholt-convert < tests/data/sample_changelog.txt > build/package/sample-out.txt
 cmp build/package/sample-out.txt tests/data/untouched_result.txt
 zcat /usr/share/man/man1/varnholt-convert.1.gz > build/package/man.txt
 grep -q 'SH EXIT STATUS' build/package/man.txt

@@ -1,10 +1,10 @@
-#include "changelog_to_menu.h"
+#include "engine/changelog_to_menu.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "test_support.h"
+#include "tests/test_support.h"
 
 namespace varnholt {
 namespace {

@@ -1,8 +1,10 @@
-#include "convert.h"
+#include "cli/convert.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -193,6 +195,38 @@ TEST(Cli, HelpListsEveryOptionWithItsDefault) {
         "--section-prefix TEXT=\\cg", "--subsection-prefix TEXT=\\cj", "--version", "--quiet",
         "--strict", "Exit status"}) {
     EXPECT_NE(result.out.find(expected), std::string::npos) << expected;
+  }
+}
+
+std::string sourceFile(const std::string& path) {
+  std::ifstream in(std::string(VARNHOLT_SOURCE_DIR) + "/" + path, std::ios::binary);
+  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  // The man page writes each dash of an option as "\-".
+  for (std::size_t at; (at = text.find("\\-")) != std::string::npos;) text.erase(at, 1);
+  return text;
+}
+
+// --help, the README and the man page read their statuses and options from
+// one list, so a status or option added in one place must show in all.
+TEST(Cli, EveryStatusAndOptionIsDocumentedAlike) {
+  const std::string help = runWith({"--help"}, "").out;
+  const std::string readme = sourceFile("README.md");
+  const std::string manPage = sourceFile("packaging/varnholt-convert.1");
+  ASSERT_FALSE(readme.empty());
+  ASSERT_FALSE(manPage.empty());
+  for (const auto& [status, meaning] : kExitStatuses) {
+    SCOPED_TRACE(meaning);
+    const std::string number = std::to_string(status);
+    EXPECT_NE(help.find("  " + number + "  " + std::string(meaning) + "\n"), std::string::npos);
+    EXPECT_NE(readme.find("| " + number + " | " + std::string(meaning) + " |"), std::string::npos);
+    EXPECT_NE(manPage.find(".B " + number + "\n" + std::string(meaning) + "\n"), std::string::npos);
+  }
+  for (const OptionSpec& spec : optionTable()) {
+    SCOPED_TRACE(spec.name);
+    const std::string name(spec.name);
+    EXPECT_NE(help.find(name), std::string::npos);
+    EXPECT_NE(readme.find("[" + name), std::string::npos);
+    EXPECT_NE(manPage.find(name), std::string::npos);
   }
 }
 

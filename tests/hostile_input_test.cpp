@@ -8,7 +8,8 @@
 #include <algorithm>
 #include <string>
 
-#include "test_support.h"
+#include "engine/detail/text_ops.h"
+#include "tests/test_support.h"
 
 namespace varnholt {
 namespace {
@@ -32,7 +33,8 @@ void checkBothDirections(const ConversionSettings& settings, const std::string& 
     EXPECT_EQ(count(menu, '\n'), 8 + lines.size() + nonEmpty);
   }
   if (!lines.empty() && !lines.back().empty()) {
-    const std::string& prefix = contains(lines.back(), "==") ? settings.prefix1 : settings.prefix2;
+    const std::string& prefix =
+        detail::contains(lines.back(), "==") ? settings.prefix1 : settings.prefix2;
     EXPECT_TRUE(menu.ends_with("{0, \"" + prefix + std::string(lines.back()) + "\"}"));
   }
 
@@ -91,7 +93,7 @@ TEST(HostileInput, HugeLineComesBackWhole) {
   const std::string line = "-" + std::string(10'000'000, 'y') + "\u00e9";
   const std::string menu = test::toMenu("==A\n" + line);
   EXPECT_TRUE(menu.ends_with("OptionValue v1aA_1{0, \"\\cj" + line + "\"}"));
-  const std::string valueLists = menu.substr(menu.find("\n}\n") + 4);
+  const std::string valueLists = test::valueListsOf(menu);
   EXPECT_EQ(test::toChangelog(valueLists), "==A\n" + line);
 
   // Streamed, the line goes out in one piece past the buffer, and the pieces
@@ -118,7 +120,7 @@ TEST(HostileInput, SettingsThatLookLikeMarkup) {
   // and no crash or stray text.
   const std::string menu = test::toMenu("==A\n-b", settings);
   EXPECT_NE(menu.find("\nOptionValue ==A_0{0, \"_==A\"}"), std::string::npos);
-  const std::string valueLists = menu.substr(menu.find("\n}\n") + 4);
+  const std::string valueLists = test::valueListsOf(menu);
   EXPECT_EQ(test::toChangelog(valueLists, settings), "A\n\n-b");
 }
 

@@ -1,13 +1,13 @@
 // The form's decisions, driven through a scripted stand-in for the toolkit:
 // events go in, and what the program showed and converted comes out.
-#include "main_form.h"
+#include "frontend/main_form.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <deque>
 
-#include "test_support.h"
+#include "tests/test_support.h"
 
 namespace varnholt::gui {
 namespace {
@@ -23,7 +23,7 @@ class ScriptedToolkit : public Toolkit {
  public:
   explicit ScriptedToolkit(std::vector<Step> script) : script_(script.begin(), script.end()) {}
 
-  void chooseTheme(Theme) override { calls.push_back("theme"); }
+  void chooseTheme() override { calls.push_back("theme"); }
 
   std::unique_ptr<Window> openWindow(const WindowLayout& layout) override {
     calls.push_back("open " + layout.title);
@@ -91,14 +91,7 @@ TEST(MainForm, SubmitUntouchedConvertsTheSample) {
   ScriptedToolkit toolkit({{{}, kSubmitS}});
   EXPECT_EQ(runMainForm(toolkit), 0);
   ASSERT_EQ(toolkit.results.size(), 1u);
-  const std::string& result = toolkit.results[0];
-  EXPECT_EQ(lineCount(result), 20);
-  EXPECT_FALSE(result.ends_with("\n"));
-  EXPECT_NE(result.find("\tOption \"\", \"mod_menudef_changelog\", \"v1aVarnholt_1\"\n"
-                        "\tOption \"\", \"mod_menudef_changelog\", \"v1aVarnholt_2\"\n"
-                        "\tStaticText \"\"\n"),
-            std::string::npos);
-  EXPECT_EQ(result.substr(result.find("}\n\n") + 3), reverseSample);
+  EXPECT_EQ(toolkit.results[0], test::testData("untouched_result.txt"));
   // The theme comes first; the form is closed before the result is shown.
   const std::vector<std::string> expected = {"theme", "open Varnholt v2", "read", "close",
                                              "result Converted Changelog 100"};
@@ -172,27 +165,46 @@ TEST(MainForm, UnknownEventsAreIgnored) {
   EXPECT_EQ(std::count(toolkit.calls.begin(), toolkit.calls.end(), "read"), 3);
 }
 
-TEST(MainForm, LayoutHasTheFiveRows) {
+// What the layout must guarantee, whatever its sizes: every input field
+// follows the label that names it (the toolkit names the field after it),
+// each field and the box has its own key, the box has a name for assistive
+// technology, and every button sends an event the form handles, each once.
+TEST(MainForm, LayoutNamesEveryFieldAndHandlesEveryButton) {
   const WindowLayout layout = mainFormLayout();
-  EXPECT_EQ(layout.title, "Varnholt v2");
-  ASSERT_EQ(layout.rows.size(), 5u);
-  const auto& third = layout.rows[2];
-  ASSERT_EQ(third.size(), 4u);
-  EXPECT_EQ(std::get<Label>(third[2]).text, "Subsection Prefix");
-  EXPECT_EQ(std::get<Label>(third[2]).width, 15);
-  EXPECT_EQ(std::get<InputField>(third[3]).width, 12);
-  const auto& box = std::get<TextBox>(layout.rows[3][0]);
-  EXPECT_EQ(box.width, 62);
-  EXPECT_EQ(box.height, 7);
+  std::vector<std::string> keys;
   std::vector<std::string> buttons;
-  for (const auto& element : layout.rows[4]) buttons.push_back(std::get<Button>(element).text);
-  EXPECT_EQ(buttons, (std::vector<std::string>{"Submit", "Cancel", "Swap Conversion"}));
+  for (const Row& row : layout.rows) {
+    for (std::size_t i = 0; i < row.size(); ++i) {
+      if (const auto* field = std::get_if<InputField>(&row[i])) {
+        keys.push_back(field->key);
+        ASSERT_GT(i, 0u) << field->key;
+        const auto* label = std::get_if<Label>(&row[i - 1]);
+        ASSERT_NE(label, nullptr) << field->key;
+        EXPECT_FALSE(label->text.empty()) << field->key;
+      } else if (const auto* box = std::get_if<TextBox>(&row[i])) {
+        keys.push_back(box->key);
+        EXPECT_FALSE(box->accessibleName.empty());
+      } else if (const auto* button = std::get_if<Button>(&row[i])) {
+        buttons.push_back(button->text);
+      }
+    }
+  }
+  std::sort(keys.begin(), keys.end());
+  const std::vector<std::string> expectedKeys = {std::string(kContentKey), std::string(kCvarKey),
+                                                 std::string(kPrefix1Key), std::string(kPrefix2Key),
+                                                 std::string(kVersionKey)};
+  EXPECT_EQ(keys, expectedKeys);
+  std::sort(buttons.begin(), buttons.end());
+  std::vector<std::string> handled = {kCancelS, kSubmitS, kSwapS};
+  std::sort(handled.begin(), handled.end());
+  EXPECT_EQ(buttons, handled);
 }
 
 TEST(MainForm, SamplesConvertIntoEachOther) {
+  EXPECT_EQ(std::string(forwardSample) + "\n", test::testData("sample_changelog.txt"));
   EXPECT_EQ(test::toChangelog(std::string(reverseSample)), forwardSample);
   const std::string menu = test::toMenu(std::string(forwardSample));
-  EXPECT_EQ(menu.substr(menu.find("\n}\n") + 4), reverseSample);
+  EXPECT_EQ(test::valueListsOf(menu), reverseSample);
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
-#include "menu_check.h"
+#include "engine/menu_check.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "test_support.h"
+#include "tests/test_support.h"
 
 namespace varnholt {
 namespace {
@@ -54,10 +54,6 @@ struct CheckCase {
 };
 
 const CheckCase kLineCases[] = {
-    {"the default sample is clean",
-     joined({"==General", "-Enter your changelog", "", "==Varnholt", "-Made by Orvanto",
-             "--Contact at orvanto on Discord"}),
-     {}},
     {"colour codes, non-ASCII names and underscores are fine",
      joined({"==Neue_Karten", "-\\cdgreen\\c- text", "==\u00c9t\u00e9_2", "-caf\u00e9", "==My_A",
              "-x"}),
@@ -105,6 +101,10 @@ TEST(FindMenuProblems, ReportsLineProblems) {
           << problem.message;
     }
   }
+}
+
+TEST(FindMenuProblems, TheSampleIsClean) {
+  EXPECT_TRUE(problemsOf({}, test::testData("sample_changelog.txt")).empty());
 }
 
 TEST(FindMenuProblems, ReportsSettingsOnce) {

@@ -1,10 +1,10 @@
-#include "menu_to_changelog.h"
+#include "engine/menu_to_changelog.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "test_support.h"
+#include "tests/test_support.h"
 
 namespace varnholt {
 namespace {

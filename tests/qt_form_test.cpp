@@ -17,8 +17,9 @@
 #include <cstdio>
 #include <functional>
 
-#include "main_form.h"
-#include "qt_toolkit.h"
+#include "frontend/main_form.h"
+#include "frontend/qt_toolkit.h"
+#include "tests/test_support.h"
 
 namespace varnholt::gui {
 namespace {
@@ -56,7 +57,9 @@ using Step = std::function<void(QWidget& form)>;
 // its event loop, so that the program acts on each before the next. A watcher
 // armed beforehand reads the result window when it appears and dismisses it
 // with its Close button; should the form still be open after a few seconds,
-// it is closed, so that no path leaves a modal window waiting.
+// it is closed, so that no path leaves a modal window waiting. At the end
+// every step must have run: assertions inside a step that never ran would
+// otherwise pass unseen.
 ShownResult runProgram(std::vector<Step> steps, const std::function<void(QDialog&)>& inspect = {}) {
   ShownResult result;
   QTimer watcher;
@@ -84,7 +87,9 @@ ShownResult runProgram(std::vector<Step> steps, const std::function<void(QDialog
     steps[next++](*form);
   });
   stepper.start(10);
-  EXPECT_EQ(runMainForm(), 0);
+  QtToolkit toolkit;
+  EXPECT_EQ(runMainForm(toolkit), 0);
+  EXPECT_EQ(next, steps.size()) << "the form closed before every step ran";
   return result;
 }
 
@@ -93,21 +98,7 @@ void click(QWidget& form, std::string_view button) {
 }
 
 QString expectedUntouchedResult() {
-  QString text = QString::fromUtf8(
-      "OptionMenu \"v1aChangelog\"\n{\n\tTitle \"v1a Changelog\"\n"
-      "\tStaticText \"===============================================================\",1\n"
-      "\tStaticText \"\"\n"
-      "\tOption \"\", \"mod_menudef_changelog\", \"v1aGeneral_0\"\n"
-      "\tOption \"\", \"mod_menudef_changelog\", \"v1aGeneral_1\"\n"
-      "\tStaticText \"\"\n"
-      "\tOption \"\", \"mod_menudef_changelog\", \"v1aVarnholt_0\"\n"
-      "\tOption \"\", \"mod_menudef_changelog\", \"v1aVarnholt_1\"\n"
-      "\tOption \"\", \"mod_menudef_changelog\", \"v1aVarnholt_2\"\n"
-      "\tStaticText \"\"\n"
-      "\tStaticText \"===============================================================\",1\n"
-      "}\n\n");
-  return text +
-         QString::fromUtf8(reverseSample.data(), static_cast<qsizetype>(reverseSample.size()));
+  return QString::fromStdString(test::testData("untouched_result.txt"));
 }
 
 TEST(QtForm, SubmitUntouchedShowsTheResult) {

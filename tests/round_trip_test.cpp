@@ -5,22 +5,15 @@
 
 #include <string>
 
-#include "test_support.h"
+#include "tests/test_support.h"
 
 namespace varnholt {
 namespace {
 
 using test::joined;
 
-// Everything after the menu foot: the value lists alone, without the LF that
-// precedes the first.
-std::string valueListsOf(const std::string& menu) {
-  const std::size_t foot = menu.find("\n}\n");
-  return foot == std::string::npos ? std::string() : menu.substr(foot + 4);
-}
-
 std::string roundTrip(const std::string& changelog, const ConversionSettings& settings) {
-  return test::toChangelog(valueListsOf(test::toMenu(changelog, settings)), settings);
+  return test::toChangelog(test::valueListsOf(test::toMenu(changelog, settings)), settings);
 }
 
 struct RoundTripCase {
@@ -30,11 +23,6 @@ struct RoundTripCase {
 };
 
 const RoundTripCase kCases[] = {
-    {"default sample",
-     joined({"==General", "-Enter your changelog", "", "==Varnholt", "-Made by Orvanto",
-             "--Contact at orvanto on Discord"}),
-     joined({"==General", "-Enter your changelog", "", "==Varnholt", "-Made by Orvanto",
-             "--Contact at orvanto on Discord"})},
     {"one section", joined({"==Only", "-a", "-b"}), joined({"==Only", "-a", "-b"})},
     {"empty lines inside a section are dropped", joined({"==S", "-a", "", "-b"}),
      joined({"==S", "-a", "-b"})},
@@ -64,6 +52,14 @@ TEST(RoundTrip, ValueListsComeBackAsTheChangelog) {
       EXPECT_EQ(roundTrip(c.changelog, settings), c.comesBack);
     }
   }
+}
+
+// The sample file ends with one line break, which opens no line and so does
+// not come back.
+TEST(RoundTrip, TheSampleComesBack) {
+  const std::string sample = test::testData("sample_changelog.txt");
+  ASSERT_TRUE(sample.ends_with("\n"));
+  EXPECT_EQ(roundTrip(sample, {}) + "\n", sample);
 }
 
 }  // namespace

@@ -1,14 +1,18 @@
-// Small helpers shared by the tests: texts written as lists of lines, and the
-// conversions called on a whole text as the callers do.
+// Small helpers shared by the tests: texts written as lists of lines, the
+// conversions called on a whole text as the callers do, and the fixtures in
+// tests/data.
 #pragma once
 
+#include <fstream>
 #include <initializer_list>
+#include <iterator>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
-#include "changelog_to_menu.h"
-#include "menu_to_changelog.h"
-#include "text_model.h"
+#include "engine/changelog_to_menu.h"
+#include "engine/menu_to_changelog.h"
+#include "engine/text_model.h"
 
 namespace varnholt::test {
 
@@ -33,8 +37,23 @@ inline std::string toChangelog(const std::string& content,
   return menuToChangelog(settings, splitContentLines(content));
 }
 
-// The menu's head and foot with the default settings, and its empty row.
-inline constexpr std::string_view kRule =
-    "===============================================================";
+// Everything after a menu's foot: its value lists alone, without the LF that
+// precedes the first; empty when the text has no foot.
+inline std::string valueListsOf(const std::string& menu) {
+  const std::size_t foot = menu.find("\n}\n");
+  return foot == std::string::npos ? std::string() : menu.substr(foot + 4);
+}
+
+#ifdef VARNHOLT_TEST_DATA_DIR
+// A file of tests/data, byte for byte: "sample_changelog.txt" (the form's
+// sample changelog) and "untouched_result.txt" (the MENUDEF it gives with the
+// initial settings).
+inline std::string testData(std::string_view name) {
+  const std::string path = std::string(VARNHOLT_TEST_DATA_DIR) + "/" + std::string(name);
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+#endif
 
 }  // namespace varnholt::test

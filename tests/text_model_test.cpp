@@ -1,9 +1,11 @@
-#include "text_model.h"
+#include "engine/text_model.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "engine/detail/text_ops.h"
 
 using namespace std::string_literals;
 
@@ -69,16 +71,6 @@ TEST(SplitContentLines, CutsAtEveryLineBreak) {
   }
 }
 
-TEST(SplitContentLines, ReaderKnowsTheLastLine) {
-  LineReader reader("a\n\nb\n");
-  std::string_view line;
-  std::vector<std::pair<std::string, bool>> seen;
-  while (reader.next(line)) seen.emplace_back(std::string(line), reader.atEnd());
-  const std::vector<std::pair<std::string, bool>> expected = {
-      {"a", false}, {"", false}, {"b", true}};
-  EXPECT_EQ(seen, expected);
-}
-
 struct RemoveCase {
   const char* name;
   std::string text;
@@ -99,63 +91,28 @@ const RemoveCase kRemoveCases[] = {
     {"U+0000 in pattern and text", "a\0b\0"s, "\0"s, "ab"},
 };
 
+// The copying and the in-place removal must agree on every case, and the
+// copy replaces whatever its buffer held.
 TEST(RemoveAll, DropsEachOccurrenceLeftToRight) {
   for (const auto& c : kRemoveCases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(removeAll(c.text, c.pattern), c.result);
+    std::string copied = "left over";
+    detail::removeAllInto(c.text, c.pattern, copied);
+    EXPECT_EQ(copied, c.result);
+    std::string inPlace = c.text;
+    detail::removeAllInPlace(inPlace, c.pattern);
+    EXPECT_EQ(inPlace, c.result);
   }
-}
-
-TEST(RemoveAll, IntoReplacesTheBuffer) {
-  std::string buffer = "left over";
-  removeAllInto("a-b-c", "-", buffer);
-  EXPECT_EQ(buffer, "abc");
-  removeAllInto("xyz", "", buffer);
-  EXPECT_EQ(buffer, "xyz");
-}
-
-TEST(FindFirst, CountsCharactersNotBytes) {
-  struct Case {
-    std::string text, pattern;
-    std::optional<std::size_t> position;
-  };
-  const Case cases[] = {
-      {"abc_d", "_", 3},        {"\u00e9\u20ac_x", "_", 2},
-      {"a_b_c", "_", 1},        {"abc", "_", std::nullopt},
-      {"", "\"", std::nullopt}, {"\U0001F600\"", "\"", 1},
-      {"abc", "", 0},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.text);
-    EXPECT_EQ(findFirst(c.text, c.pattern), c.position);
-  }
-}
-
-TEST(Contains, FindsPatternAnywhere) {
-  EXPECT_TRUE(contains("-a == b", "=="));
-  EXPECT_TRUE(contains("==", "=="));
-  EXPECT_FALSE(contains("=-=", "=="));
-  EXPECT_FALSE(contains("", "=="));
-  EXPECT_TRUE(contains("x", ""));
 }
 
 TEST(LastCharacterStart, StepsOverWholeCharacters) {
-  EXPECT_EQ(lastCharacterStart(""), 0u);
-  EXPECT_EQ(lastCharacterStart("a"), 0u);
-  EXPECT_EQ(lastCharacterStart("ab"), 1u);
-  EXPECT_EQ(lastCharacterStart("a\u00e9"), 1u);
-  EXPECT_EQ(lastCharacterStart("a\U0001F600"), 1u);
+  EXPECT_EQ(detail::lastCharacterStart(""), 0u);
+  EXPECT_EQ(detail::lastCharacterStart("a"), 0u);
+  EXPECT_EQ(detail::lastCharacterStart("ab"), 1u);
+  EXPECT_EQ(detail::lastCharacterStart("a\u00e9"), 1u);
+  EXPECT_EQ(detail::lastCharacterStart("a\U0001F600"), 1u);
   // Malformed: a run of continuation bytes is cut after at most four bytes.
-  EXPECT_EQ(lastCharacterStart("\x80\x80\x80\x80\x80"), 1u);
-}
-
-TEST(ConversionSettings, StartWithTheFormsValues) {
-  const ConversionSettings settings;
-  EXPECT_EQ(settings.versionName, "v1a");
-  EXPECT_EQ(settings.cvar, "mod_menudef_changelog");
-  EXPECT_EQ(settings.prefix1, "\\cg");
-  EXPECT_EQ(settings.prefix2, "\\cj");
-  EXPECT_EQ(settings.prefix1.size(), 3u);
+  EXPECT_EQ(detail::lastCharacterStart("\x80\x80\x80\x80\x80"), 1u);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "text_model.h"
+#include "engine/text_model.h"
 
 namespace varnholt::detail {
 
@@ -23,8 +23,10 @@ class Output {
     buffer_.resize(kChunk);
   }
 
-  // The string grows by whole chunks and `used_` tracks the result, which
-  // keeps the per-piece cost at one bounds check and one copy.
+  // The string is sized ahead of the result and `used_` tracks how much of
+  // it is written, which keeps the per-piece cost at one bounds check and one
+  // copy. With a sink it stays one chunk long; without one it doubles when
+  // full.
   void put(std::string_view piece) {
     if (piece.size() > buffer_.size() - used_ && passedOn(piece)) return;
     std::memcpy(buffer_.data() + used_, piece.data(), piece.size());
@@ -65,5 +67,24 @@ class Output {
   const ChunkSink* sink_;
   std::size_t used_ = 0;
 };
+
+// What `write(Output&)` appends, as one string (the seed's `finalcontent`).
+template <class Writer>
+std::string writtenWhole(Writer&& write) {
+  std::string finalcontent;
+  Output out(finalcontent);
+  write(out);
+  out.finish();
+  return finalcontent;
+}
+
+// What `write(Output&)` appends, handed to `sink` in pieces.
+template <class Writer>
+void writtenTo(const ChunkSink& sink, Writer&& write) {
+  std::string buffer;
+  Output out(buffer, &sink);
+  write(out);
+  out.finish();
+}
 
 }  // namespace varnholt::detail

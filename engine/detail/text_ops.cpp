@@ -1,0 +1,60 @@
+#include "engine/detail/text_ops.h"
+
+#include <cstring>
+
+namespace varnholt::detail {
+
+namespace {
+
+bool isContinuationByte(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+}  // namespace
+
+bool removeAllIfPresent(std::string_view text, std::string_view pattern, std::string& out) {
+  if (pattern.empty()) return false;
+  std::size_t hit = text.find(pattern);
+  if (hit == std::string_view::npos) return false;
+  out.clear();
+  std::size_t from = 0;
+  do {
+    out.append(text.substr(from, hit - from));
+    from = hit + pattern.size();
+    hit = text.find(pattern, from);
+  } while (hit != std::string_view::npos);
+  out.append(text.substr(from));
+  return true;
+}
+
+void removeAllInto(std::string_view text, std::string_view pattern, std::string& out) {
+  if (!removeAllIfPresent(text, pattern, out)) out.assign(text);
+}
+
+void removeAllInPlace(std::string& text, std::string_view pattern) {
+  if (pattern.empty()) return;
+  std::size_t hit = text.find(pattern);
+  if (hit == std::string::npos) return;
+  char* const data = text.data();
+  std::size_t write = 0;
+  std::size_t read = 0;
+  // The search always runs ahead of the writing, on text not yet touched.
+  for (; hit != std::string::npos; hit = text.find(pattern, read)) {
+    std::memmove(data + write, data + read, hit - read);
+    write += hit - read;
+    read = hit + pattern.size();
+  }
+  std::memmove(data + write, data + read, text.size() - read);
+  text.resize(write + (text.size() - read));
+}
+
+std::size_t lastCharacterStart(std::string_view text) {
+  if (text.empty()) return 0;
+  std::size_t start = text.size() - 1;
+  for (int steps = 0;
+       steps < 3 && start > 0 && isContinuationByte(static_cast<unsigned char>(text[start]));
+       ++steps) {
+    --start;
+  }
+  return start;
+}
+
+}  // namespace varnholt::detail

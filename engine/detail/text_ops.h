@@ -1,0 +1,37 @@
+// The text operations the conversions are built from, with the edge
+// behaviour they rely on. Patterns and texts are UTF-8; a byte match of a
+// well-formed pattern in a well-formed text always starts on a character
+// boundary, so byte searches find whole characters.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace varnholt::detail {
+
+// True when `pattern` occurs anywhere in `text`; an empty pattern always does.
+inline bool contains(std::string_view text, std::string_view pattern) {
+  return text.find(pattern) != std::string_view::npos;
+}
+
+// Writes into `out` (replacing what it held) `text` with every occurrence of
+// `pattern` dropped, scanning left to right: occurrences never overlap and
+// what two removals bring together is not scanned again ("====B" less "==" is
+// "B", "aabb" less "ab" is "ab"). An empty pattern leaves the text unchanged.
+void removeAllInto(std::string_view text, std::string_view pattern, std::string& out);
+
+// When `pattern` occurs in `text`, writes removeAllInto's result into `out`
+// and returns true; otherwise returns false and leaves `out` alone (an empty
+// pattern never occurs here), so a caller can keep the text it has.
+bool removeAllIfPresent(std::string_view text, std::string_view pattern, std::string& out);
+
+// The same removal on `text` itself: what is kept moves down over what is
+// dropped, so a long text needs no second buffer.
+void removeAllInPlace(std::string& text, std::string_view pattern);
+
+// Byte offset of the last code point of `text` (0 for an empty text). On
+// malformed UTF-8 it steps back over at most three continuation bytes.
+std::size_t lastCharacterStart(std::string_view text);
+
+}  // namespace varnholt::detail
