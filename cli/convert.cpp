@@ -1,11 +1,14 @@
 #include "cli/convert.h"
 
+#include <sys/stat.h>
 #include <utf8.h>
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <istream>
 #include <memory>
 #include <new>
@@ -13,9 +16,11 @@
 #include <ostream>
 #include <string_view>
 
+#include "cli/atomic_file.h"
 #include "engine/changelog_to_menu.h"
 #include "engine/menu_check.h"
 #include "engine/menu_to_changelog.h"
+#include "engine/mod_files.h"
 #include "engine/text_model.h"
 
 namespace varnholt::cli {
@@ -52,26 +57,40 @@ std::optional<std::size_t> firstInvalidByte(std::string_view text) {
 }
 
 constexpr OptionSpec kOptionTable[] = {
-    {"--to-changelog", "", "Convert value lists back to a changelog (default: changelog to menu)",
+    {"--to-changelog", "", "",
+     "Convert value lists back to a changelog (default: changelog to menu)",
      [](Options& o) { return &o.toChangelog; }},
-    {"--quiet", "", "Print no warnings about the MENUDEF written",
-     [](Options& o) { return &o.quiet; }},
-    {"--strict", "",
-     "Exit with status 3 when the MENUDEF written has problems (it is still written)",
+    {"--safe-identifiers", "", "",
+     "Write identifiers the engines read as one name (a blank becomes '20)",
+     [](Options& o) { return &o.settings.safeIdentifiers; }},
+    {"--as-typed", "", "",
+     "Escape quotes and backslashes so the game shows each line as typed; with "
+     "--to-changelog, undo that",
+     [](Options& o) { return &o.settings.asTyped; }},
+    {"--cvarinfo", "", "", "Write the CVARINFO line that defines the console variable instead",
+     [](Options& o) { return &o.cvarinfo; }},
+    {"--menu-link", "", "MENU",
+     "Append an AddOptionMenu block that opens the changelog from MENU (--menu-link=MENU; "
+     "default OptionsMenu)",
+     [](Options& o) { return &o.menuLink; }, [](Options& o) { return &o.linkMenu; }},
+    {"--quiet", "", "", "Print no warnings", [](Options& o) { return &o.quiet; }},
+    {"--strict", "", "", "Exit with status 3 when there is anything to warn about",
      [](Options& o) { return &o.strict; }},
-    {"--version-name", "TEXT", "Version name", nullptr,
+    {"--version-name", "", "TEXT", "Version name", nullptr,
      [](Options& o) { return &o.settings.versionName; }},
-    {"--cvar", "TEXT", "Dummy console variable of the menu entries", nullptr,
+    {"--cvar", "", "TEXT", "Dummy console variable of the menu entries", nullptr,
      [](Options& o) { return &o.settings.cvar; }},
-    {"--section-prefix", "TEXT", "Text before each section line's text", nullptr,
+    {"--section-prefix", "", "TEXT", "Text before each section line's text", nullptr,
      [](Options& o) { return &o.settings.prefix1; }},
-    {"--subsection-prefix", "TEXT", "Text before each item line's text", nullptr,
+    {"--subsection-prefix", "", "TEXT", "Text before each item line's text", nullptr,
      [](Options& o) { return &o.settings.prefix2; }},
+    {"--output", "-o", "FILE", "Write the result to FILE, replacing it only when all went well",
+     nullptr, [](Options& o) { return &o.output; }},
 };
 
-const OptionSpec* valueOption(std::string_view name) {
+const OptionSpec* optionNamed(std::string_view name) {
   for (const OptionSpec& spec : kOptionTable) {
-    if (spec.text != nullptr && spec.name == name) return &spec;
+    if (spec.name == name || (!spec.shortName.empty() && spec.shortName == name)) return &spec;
   }
   return nullptr;
 }
@@ -80,10 +99,11 @@ std::string usageLine() {
   std::string line = "usage: " + std::string(kProgram);
   for (const OptionSpec& spec : kOptionTable) {
     line += " [" + std::string(spec.name);
-    if (spec.text != nullptr) line += " " + std::string(spec.valueName);
+    if (spec.valueIsOptional()) line += "[=" + std::string(spec.valueName) + "]";
+    if (spec.takesValue()) line += " " + std::string(spec.valueName);
     line += "]";
   }
-  return line;
+  return line + " [FILE]";
 }
 
 std::string statusFooter() {
@@ -96,18 +116,28 @@ std::string statusFooter() {
 
 // CLI11 reads "--cvar=" as a missing value, but takes the argument after
 // "--cvar" verbatim whatever it holds; so "--name=TEXT" goes in as two
-// arguments, and an empty TEXT or one that starts with a dash works too.
-// The result is in the reversed order that CLI11's parse expects.
-std::vector<std::string> argumentsForParser(const std::vector<std::string>& args) {
+// arguments, and an empty TEXT or one that starts with a dash works too. An
+// option whose value is optional takes it here and goes in as a flag. After
+// "--" every argument is a FILE. The result is in the reversed order that
+// CLI11's parse expects.
+std::vector<std::string> argumentsForParser(const std::vector<std::string>& args,
+                                            Options& options) {
   std::vector<std::string> split;
   split.reserve(args.size() * 2);
+  bool optionsEnded = false;
   for (const std::string& arg : args) {
     const std::size_t equals = arg.find('=');
     const std::string_view name = std::string_view(arg).substr(0, equals);
-    if (equals != std::string::npos && valueOption(name) != nullptr) {
+    const OptionSpec* spec =
+        optionsEnded || equals == std::string::npos ? nullptr : optionNamed(name);
+    if (spec != nullptr && spec->valueIsOptional()) {
+      *spec->text(options) = arg.substr(equals + 1);
+      split.emplace_back(name);
+    } else if (spec != nullptr && spec->takesValue()) {
       split.emplace_back(name);
       split.emplace_back(arg.substr(equals + 1));
     } else {
+      optionsEnded = optionsEnded || arg == "--";
       split.push_back(arg);
     }
   }
@@ -162,30 +192,165 @@ class InputText {
 
 std::span<const OptionSpec> optionTable() { return kOptionTable; }
 
+namespace {
+
+void printProblems(std::ostream& err, const std::vector<MenuProblem>& problems) {
+  // One write for all of them: the error stream is unbuffered.
+  std::string text;
+  for (const MenuProblem& problem : problems) {
+    text += kProgram;
+    text += ": ";
+    if (problem.line != 0) text += "line " + std::to_string(problem.line) + ": ";
+    text += "warning: " + problem.message + '\n';
+  }
+  err.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+// Everything after parsing: the checks of the values, reading, converting,
+// writing and warning.
+int convert(Options& options, std::istream& in, std::ostream& out, std::ostream& err) {
+  for (const OptionSpec& spec : kOptionTable) {
+    if (spec.text == nullptr) continue;
+    if (const auto offset = firstInvalidByte(*spec.text(options))) {
+      err << kProgram << ": the value of " << spec.name << " is not valid UTF-8 (byte offset "
+          << *offset << ")\n";
+      return kFailed;
+    }
+  }
+  const ConversionSettings& settings = options.settings;
+  if (options.cvarinfo) {
+    if (const auto why = cvarinfoProblem(settings.cvar)) {
+      err << kProgram << ": CVARINFO cannot define the console variable \"" << settings.cvar
+          << "\": " << *why << '\n';
+      return kFailed;
+    }
+  }
+
+  std::ifstream file;
+  std::istream* source = &in;
+  std::string inputName = "standard input";
+  if (!options.input.empty() && options.input != "-") {
+    inputName = options.input;
+    errno = 0;
+    struct stat status {};
+    if (stat(options.input.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) errno = EISDIR;
+    if (errno == 0) file.open(options.input, std::ios::binary);
+    if (!file.is_open()) {
+      err << kProgram << ": cannot read " << options.input << ": " << std::strerror(errno) << '\n';
+      return kFailed;
+    }
+    source = &file;
+  }
+  std::optional<InputText> inputText;
+  if (!options.cvarinfo) {
+    errno = 0;
+    inputText.emplace(*source);
+    if (source->bad()) {
+      err << kProgram << ": cannot read " << inputName << ": "
+          << (errno != 0 ? std::strerror(errno) : "read failed") << '\n';
+      return kFailed;
+    }
+    if (const auto offset = firstInvalidByte(inputText->view())) {
+      err << kProgram << ": " << inputName << " is not valid UTF-8 (byte offset " << *offset
+          << ")\n";
+      return kFailed;
+    }
+  }
+
+  std::optional<AtomicFile> outputFile;
+  std::ostream* sink = &out;
+  const std::string outputName = options.output.empty() ? "standard output" : options.output;
+  if (!options.output.empty()) {
+    outputFile.emplace(options.output);
+    if (!outputFile->ok()) {
+      err << kProgram << ": " << outputFile->error() << '\n';
+      return kFailed;
+    }
+    sink = &outputFile->stream();
+  }
+  char last = '\n';
+  const ChunkSink write = [&](std::string_view chunk) {
+    sink->write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+    if (!chunk.empty()) last = chunk.back();
+  };
+
+  std::vector<MenuProblem> problems;
+  if (options.cvarinfo) {
+    write(cvarinfoDefinition(settings));
+  } else {
+    const auto content_list = splitContentLines(inputText->view());
+    if (options.toChangelog) {
+      streamMenuToChangelog(settings, content_list, write);
+    } else {
+      streamChangelogToMenu(settings, content_list, write);
+      if (options.menuLink)
+        write((last == '\n' ? "\n" : "\n\n") + menuLink(settings, options.linkMenu));
+    }
+    if (!options.quiet || options.strict) {
+      problems = options.toChangelog ? findChangelogProblems(settings, content_list)
+                                     : findMenuProblems(settings, content_list);
+      if (options.menuLink) {
+        if (const auto problem = menuLinkProblem(settings, options.linkMenu)) {
+          problems.insert(problems.begin(), {0, ProblemKind::LanguageLookup, *problem});
+        }
+      }
+    }
+  }
+
+  if (outputFile) {
+    if (!outputFile->commit()) {
+      err << kProgram << ": " << outputFile->error() << '\n';
+      return kFailed;
+    }
+  } else {
+    out.flush();
+    if (!out) {
+      err << kProgram << ": cannot write standard output\n";
+      return kFailed;
+    }
+  }
+  if (!options.quiet) printProblems(err, problems);
+  return options.strict && !problems.empty() ? kProblems : kOk;
+}
+
+}  // namespace
+
 int run(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
         std::ostream& err) {
   Options options;
   CLI::App app{
       "Converts a changelog to MENUDEF, or MENUDEF value lists back to a changelog.\n"
-      "Reads standard input and writes the result to standard output.",
+      "Reads FILE (standard input when it is \"-\" or missing) and writes the result to "
+      "standard output.",
       std::string(kProgram)};
   app.set_version_flag("--version", std::string(kProgram) + " " VARNHOLT_VERSION);
   for (const OptionSpec& spec : kOptionTable) {
+    const std::string names = spec.shortName.empty()
+                                  ? std::string(spec.name)
+                                  : std::string(spec.shortName) + "," + std::string(spec.name);
     if (spec.flag != nullptr) {
-      app.add_flag(std::string(spec.name), *spec.flag(options), std::string(spec.help));
+      app.add_flag(names, *spec.flag(options), std::string(spec.help));
     } else {
-      app.add_option(std::string(spec.name), *spec.text(options), std::string(spec.help))
+      app.add_option(names, *spec.text(options), std::string(spec.help))
           ->type_name(std::string(spec.valueName))
           ->capture_default_str();
     }
   }
+  app.add_option("FILE", options.input, "The input (default: standard input)")->type_name("");
   app.footer(
       "Values are taken verbatim; write --cvar=TEXT for a value that is empty or starts "
       "with a dash.\n" +
       statusFooter());
 
   try {
-    app.parse(argumentsForParser(args));
+    app.parse(argumentsForParser(args, options));
+    if (options.toChangelog && (options.cvarinfo || options.menuLink)) {
+      throw CLI::ValidationError("--to-changelog",
+                                 "cannot be combined with --cvarinfo or --menu-link");
+    }
+    if (options.cvarinfo && options.menuLink) {
+      throw CLI::ValidationError("--cvarinfo", "cannot be combined with --menu-link");
+    }
   } catch (const CLI::CallForHelp&) {
     out << app.help();
     return kOk;
@@ -196,49 +361,7 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     err << kProgram << ": " << e.what() << '\n' << usageLine() << '\n';
     return kUsage;
   }
-
-  for (const OptionSpec& spec : kOptionTable) {
-    if (spec.text == nullptr) continue;
-    if (const auto offset = firstInvalidByte(*spec.text(options))) {
-      err << kProgram << ": the value of " << spec.name << " is not valid UTF-8 (byte offset "
-          << *offset << ")\n";
-      return kFailed;
-    }
-  }
-
-  const ConversionSettings& settings = options.settings;
-  const InputText inputText(in);
-  const std::string_view input = inputText.view();
-  if (const auto offset = firstInvalidByte(input)) {
-    err << kProgram << ": standard input is not valid UTF-8 (byte offset " << *offset << ")\n";
-    return kFailed;
-  }
-
-  const ChunkSink write = [&out](std::string_view chunk) {
-    out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-  };
-  const auto content_list = splitContentLines(input);
-  if (options.toChangelog) {
-    streamMenuToChangelog(settings, content_list, write);
-  } else {
-    streamChangelogToMenu(settings, content_list, write);
-  }
-  out.flush();
-  if (!out) {
-    err << kProgram << ": cannot write standard output\n";
-    return kFailed;
-  }
-  if (options.toChangelog || (options.quiet && !options.strict)) return kOk;
-
-  const auto problems = findMenuProblems(settings, content_list);
-  if (!options.quiet) {
-    for (const MenuProblem& problem : problems) {
-      err << kProgram << ": ";
-      if (problem.line != 0) err << "line " << problem.line << ": ";
-      err << "warning: " << problem.message << '\n';
-    }
-  }
-  return options.strict && !problems.empty() ? kProblems : kOk;
+  return convert(options, in, out, err);
 }
 
 }  // namespace varnholt::cli

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/mod_files.h"
 #include "engine/text_model.h"
 
 namespace varnholt::cli {
@@ -29,8 +30,9 @@ struct StatusMeaning {
 inline constexpr StatusMeaning kExitStatuses[] = {
     {kOk, "converted"},
     {kFailed,
-     "the input or an option value is not valid UTF-8, or the output could not be written; "
-     "nothing is written"},
+     "the input cannot be read or is not valid UTF-8, an option value is not valid UTF-8 or "
+     "not usable (--cvarinfo with a name CVARINFO cannot define), or the output cannot be "
+     "written; an --output file keeps its old content"},
     {kUsage, "usage error (unknown option, missing value); nothing is written"},
     {kProblems, "with --strict, the result has problems (it is still written)"},
 };
@@ -41,27 +43,38 @@ struct Options {
   bool toChangelog = false;
   bool quiet = false;
   bool strict = false;
+  bool cvarinfo = false;
+  bool menuLink = false;
+  std::string linkMenu = std::string(kDefaultLinkMenu);
+  std::string output;  // empty: standard output
+  std::string input;   // empty or "-": standard input
 };
 
-// One option: a flag when `valueName` is empty, else it takes a value
-// (`--name VALUE` or `--name=VALUE`). Exactly one of `flag` and `text` is set:
-// it gives the member of Options the option fills.
+// One option. A flag sets `flag`; an option with a value (`--name VALUE` or
+// `--name=VALUE`) fills `text`; an option with both takes its value only as
+// `--name=VALUE` and is a flag without one. `shortName` is a one-letter
+// alias such as "-o", or empty.
 struct OptionSpec {
   std::string_view name;
+  std::string_view shortName;
   std::string_view valueName;
   std::string_view help;
   bool* (*flag)(Options&) = nullptr;
   std::string* (*text)(Options&) = nullptr;
+
+  bool takesValue() const { return text != nullptr && flag == nullptr; }
+  bool valueIsOptional() const { return text != nullptr && flag != nullptr; }
 };
 
 // Every option, in the order --help lists them.
 std::span<const OptionSpec> optionTable();
 
-// Reads all of `in`, converts it and writes the result to `out`, adding no
-// byte. Nothing reaches `out` unless the conversion succeeds; messages go to
-// `err`, and after a conversion to MENUDEF the warnings about what the
-// engines would reject or misread (none with --quiet). `args` are the
-// arguments after the program name. Returns an ExitStatus.
+// Reads all of `in` (or the FILE argument), converts it and writes the result
+// to `out` (or the --output file, replaced only when all went well), adding
+// no byte. Nothing is written unless the conversion succeeds; messages go to
+// `err`, and after a conversion the warnings about what the engines would
+// reject or misread, or what the way back loses (none with --quiet). `args`
+// are the arguments after the program name. Returns an ExitStatus.
 int run(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
         std::ostream& err);
 

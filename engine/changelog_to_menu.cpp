@@ -1,6 +1,7 @@
 #include "engine/changelog_to_menu.h"
 
 #include "engine/detail/changelog_walker.h"
+#include "engine/detail/menudef_text.h"
 #include "engine/detail/output.h"
 
 namespace varnholt {
@@ -34,8 +35,14 @@ class IdentifierWalker {
 
  private:
   void rebuildStem() {
-    stem_.assign(settings_.versionName);
-    stem_.append(walker_.sectionName());
+    if (settings_.safeIdentifiers) {
+      stem_.clear();
+      detail::appendSafeName(settings_.versionName, true, stem_);
+      detail::appendSafeName(walker_.sectionName(), settings_.versionName.empty(), stem_);
+    } else {
+      stem_.assign(settings_.versionName);
+      stem_.append(walker_.sectionName());
+    }
     stem_.push_back('_');
   }
 
@@ -74,14 +81,21 @@ void writeMenu(const ConversionSettings& settings, std::span<const std::string_v
   // of its menu entry.
   const std::string sectionValueHead = "{0, \"" + settings.prefix1;
   const std::string itemValueHead = "{0, \"" + settings.prefix2;
+  const auto removed =
+      detail::removedPieces(settings.versionName, settings.prefix1, settings.prefix2);
   IdentifierWalker values(settings);
   for (std::string_view line : lines) {
     const auto kind = values.step(line);
     if (kind == ChangelogWalker::Kind::Empty) continue;
+    const bool section = kind == ChangelogWalker::Kind::Section;
     out.put("\nOptionValue ");
     values.putIdentifier(out);
-    out.put(kind == ChangelogWalker::Kind::Section ? sectionValueHead : itemValueHead);
-    out.put(line);
+    out.put(section ? sectionValueHead : itemValueHead);
+    if (settings.asTyped) {
+      out.put(detail::escapeAsTyped(line, section ? settings.prefix1 : settings.prefix2, removed));
+    } else {
+      out.put(line);
+    }
     out.put("\"}");
   }
 }

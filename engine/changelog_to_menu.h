@@ -6,7 +6,8 @@
 // item line. Identifiers are versionName + section name + "_" + counter, where
 // a section line sets the counter to 0 and each item line raises it by one.
 // Lines before the first section belong to an unnamed section (name "",
-// counter from 0), so "-x" there is "<versionName>_1". Nothing is escaped.
+// counter from 0), so "-x" there is "<versionName>_1". Nothing is escaped
+// unless the settings ask for safe identifiers or texts as typed.
 #pragma once
 
 #include <span>

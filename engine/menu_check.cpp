@@ -1,10 +1,14 @@
 #include "engine/menu_check.h"
 
 #include <algorithm>
+#include <cctype>
 #include <optional>
 #include <unordered_map>
 
 #include "engine/detail/changelog_walker.h"
+#include "engine/detail/menudef_text.h"
+#include "engine/detail/value_list.h"
+#include "engine/mod_files.h"
 
 namespace varnholt {
 
@@ -12,23 +16,10 @@ namespace {
 
 using detail::ChangelogWalker;
 
-constexpr std::string_view kNameEnders = "{}|=/\\`~!@#$%^&*()[]?-+;:<>,.\"";
-
-// The first byte of `text` at which an unquoted name would end.
-std::optional<std::size_t> nameEnd(std::string_view text) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if (byte <= 0x20 || byte == 0x7F || kNameEnders.find(text[i]) != std::string_view::npos) {
-      return i;
-    }
-  }
-  return std::nullopt;
-}
-
 std::string describe(char c) {
   const auto byte = static_cast<unsigned char>(c);
   if (c == ' ') return "a blank";
-  if (byte < 0x20 || byte == 0x7F) return "a control character";
+  if (byte < 0x20) return "a control character";
   return std::string("\"") + c + "\"";
 }
 
@@ -38,6 +29,125 @@ bool hasBareQuote(std::string_view text) {
     if (i == 0 || text[i - 1] != '\\') return true;
   }
   return false;
+}
+
+// Whether `text` ends with an odd run of backslashes, whose last one escapes
+// whatever follows.
+bool endsWithLoneBackslash(std::string_view text) {
+  std::size_t run = 0;
+  while (run < text.size() && text[text.size() - 1 - run] == '\\') ++run;
+  return run % 2 == 1;
+}
+
+// A small reader for what follows a value text cut short by a bare quote:
+// the rest of the line's text and the closing "\"}". The value list may
+// close there, and further value lists or a comment follow; anything else is
+// a script error. Returns whether the file still loads, and the names of the value
+// lists that the rest defines (each replaces a list of that name).
+struct AfterQuote {
+  bool loads = false;
+  std::vector<std::string> replaced;
+};
+
+AfterQuote readAfterQuote(std::string_view rest) {
+  std::size_t at = 0;
+  const auto skipBlanks = [&] {
+    while (at < rest.size() && (rest[at] == ' ' || rest[at] == '\t')) ++at;
+  };
+  const auto take = [&](char c) {
+    skipBlanks();
+    if (at < rest.size() && rest[at] == c) {
+      ++at;
+      return true;
+    }
+    return false;
+  };
+  const auto quoted = [&] {
+    if (!take('"')) return false;
+    for (; at < rest.size(); ++at) {
+      if (rest[at] == '\\' && at + 1 < rest.size() && rest[at + 1] == '"') {
+        ++at;
+      } else if (rest[at] == '"') {
+        ++at;
+        return true;
+      }
+    }
+    return false;  // runs on into the lines that follow
+  };
+  AfterQuote result;
+  if (!take('}')) return result;
+  for (;;) {
+    skipBlanks();
+    if (at == rest.size() || rest.substr(at, 2) == "//") {  // a comment runs to the line's end
+      result.loads = true;
+      return result;
+    }
+    constexpr std::string_view kKeyword = "OptionValue";
+    if (rest.substr(at, kKeyword.size()) != kKeyword) return result;
+    at += kKeyword.size();
+    skipBlanks();
+    const std::size_t nameStart = at;
+    while (at < rest.size() && !detail::nameEnd(rest.substr(at, 1))) ++at;
+    const std::string_view name = rest.substr(nameStart, at - nameStart);
+    if (name.empty() || !take('{')) return result;
+    result.replaced.emplace_back(name);
+    while (!take('}')) {
+      skipBlanks();
+      const std::size_t number = at;
+      while (at < rest.size() && ((rest[at] >= '0' && rest[at] <= '9') || rest[at] == '.')) ++at;
+      if (at == number || !take(',') || !quoted()) return result;
+    }
+  }
+}
+
+// What a backslash sequence of a value text shows in the game, for the
+// message: `sequence` starts with the backslash.
+std::string shownAs(std::string_view sequence) {
+  const std::string shown = detail::decodeEngineText(sequence);
+  if (shown.empty()) return "ends the text there: the game shows nothing after it";
+  const char c = shown[0];
+  if (c == '\n') return "starts a new line";
+  if (c == '\t') return "shows as a tab";
+  if (c == '\\') return "shows as one backslash";
+  if (static_cast<unsigned char>(c) < 0x20) return "shows as a control character";
+  return "shows as \"" + shown + "\"";
+}
+
+// The first backslash sequence in `line` that the engine decodes into
+// something other than what was typed, skipping \c colour codes and \"
+// (and, when the prefix ends with a lone backslash, the first character,
+// which that backslash escapes). A final backslash is reported apart.
+std::optional<std::string_view> firstDecodedSequence(std::string_view line, bool firstEscaped) {
+  for (std::size_t i = firstEscaped ? 1 : 0; i + 1 < line.size(); ++i) {
+    if (line[i] != '\\') continue;
+    const char next = line[i + 1];
+    if (next == 'c' || next == '"') {
+      ++i;
+      continue;
+    }
+    std::size_t length = 2;
+    if (next == 'x' || next == 'X') {
+      while (length < 4 && i + length < line.size() &&
+             std::isxdigit(static_cast<unsigned char>(line[i + length])) != 0) {
+        ++length;
+      }
+    } else if (next >= '0' && next <= '7') {
+      while (length < 4 && i + length < line.size() && line[i + length] >= '0' &&
+             line[i + length] <= '7') {
+        ++length;
+      }
+    }
+    return line.substr(i, length);
+  }
+  return std::nullopt;
+}
+
+// Whether the game shows `prefix` + `line` as a text that starts with "$".
+bool startsWithDollar(std::string_view prefix, std::string_view line, bool asTyped) {
+  const std::string start =
+      detail::decodeEngineText(std::string(prefix) + std::string(line.substr(0, asTyped ? 0 : 4)));
+  if (!start.empty()) return start[0] == '$';
+  return asTyped && line.starts_with('$');
 }
 
 std::string lowerAscii(std::string_view text) {
@@ -91,27 +201,40 @@ class Checker {
   }
 
   void checkSettings() {
-    if (const auto end = nameEnd(settings_.versionName)) {
+    const std::string& version = settings_.versionName;
+    if (const auto end = detail::nameEnd(version); end && !settings_.safeIdentifiers) {
       add(0, ProblemKind::CutIdentifier,
-          "the version name \"" + settings_.versionName + "\" holds " +
-              describe(settings_.versionName[*end]) +
+          "the version name \"" + version + "\" holds " + describe(version[*end]) +
               ", where the engine ends a value list's name: the mod fails to load with a "
-              "script error (\"Expected '{'\"). Use only letters, digits and \"_\" in it.");
+              "script error (\"Expected '{'\"). Use only letters, digits and \"_\" in it, or "
+              "turn on safe identifiers.");
     }
-    if (hasBareQuote(settings_.versionName)) {
+    if (hasBareQuote(version)) {
       add(0, ProblemKind::QuoteInText,
           "the version name holds a double quote, which ends the menu's name and title early: "
           "the mod fails to load. Remove the quote from the version name.");
     }
-    if (settings_.cvar.empty()) {
+    if (version.starts_with('$')) {
+      add(0, ProblemKind::LanguageLookup,
+          "the version name starts with \"$\", so in the game the menu's title \"" + version +
+              " Changelog\" is looked up in the string table (LANGUAGE) instead of shown. "
+              "Start the version name with another character.");
+    }
+    const std::string& cvar = settings_.cvar;
+    if (cvar.empty()) {
       add(0, ProblemKind::BadCvar,
           "the dummy console variable is empty, so the menu's entries name no variable and the "
           "engine shows no text for them. Give it a name, such as \"mod_menudef_changelog\".");
-    } else if (hasBareQuote(settings_.cvar) || settings_.cvar.back() == '\\') {
+    } else if (hasBareQuote(cvar) || cvar.back() == '\\') {
       add(0, ProblemKind::BadCvar,
-          "the dummy console variable \"" + settings_.cvar +
+          "the dummy console variable \"" + cvar +
               "\" holds a double quote or ends with a backslash, which ends its string "
               "wrongly: the mod fails to load. Use only letters, digits and \"_\" in it.");
+    } else if (const auto why = cvarinfoProblem(cvar)) {
+      add(0, ProblemKind::BadCvar,
+          "CVARINFO cannot define the dummy console variable \"" + cvar + "\" (" + *why +
+              "), and without a definition every entry shows \"Unknown\" in the game. Use a "
+              "name of letters, digits and \"_\" that starts with a letter.");
     }
     for (const auto& [name, prefix] : {std::pair{"section prefix", &settings_.prefix1},
                                        std::pair{"subsection prefix", &settings_.prefix2}}) {
@@ -119,38 +242,80 @@ class Checker {
         add(0, ProblemKind::QuoteInText,
             std::string("the ") + name +
                 " holds a double quote, which ends every value text it starts early: the mod "
-                "fails to load (\"Bad numeric constant\"). Write \\\" for a quote.");
+                "fails to load. Write \\\" for a quote.");
+      }
+      if (endsWithLoneBackslash(*prefix)) {
+        add(0, ProblemKind::PrefixBackslash,
+            std::string("the ") + name +
+                " ends with a backslash, which the engine reads together with the first "
+                "character of every text after it: in the game that character is lost or "
+                "changed. End the prefix with another character, such as a colour letter.");
       }
     }
   }
 
   void checkSectionName(std::size_t number) {
+    if (settings_.safeIdentifiers) return;
     const std::string_view name = walker_.sectionName();
-    if (const auto end = nameEnd(name)) {
+    if (const auto end = detail::nameEnd(name)) {
       add(number, ProblemKind::CutIdentifier,
           "the section name \"" + std::string(name) + "\" holds " + describe(name[*end]) +
               ", where the engine ends a value list's name: the mod fails to load with a "
               "script error (\"Expected '{'\"). Use only letters, digits and \"_\" in section "
-              "names.");
+              "names, or turn on safe identifiers.");
     }
   }
 
   void checkValueText(std::size_t number, const std::string& prefix, std::string_view line) {
-    // The prefix's own quotes are reported once with the settings; here only
-    // the line's, the first of which the prefix's last byte may escape.
+    if (line.find('\0') != std::string_view::npos) {
+      add(number, ProblemKind::NulInText,
+          "the line holds U+0000, where the engine's text ends: in the game the line shows only "
+          "what comes before it. Remove the character.");
+    }
+    if (startsWithDollar(prefix, line, settings_.asTyped)) {
+      add(number, ProblemKind::LanguageLookup,
+          "the text starts with \"$\", so in the game it is looked up in the string table "
+          "(LANGUAGE) instead of shown. Put a prefix or another character before it.");
+    }
+    if (settings_.asTyped) return;  // quotes and backslashes are written to show as typed
+    // The prefix's own quotes and final backslash are reported once with the
+    // settings; here only the line's, the first of which the prefix's last
+    // byte may escape.
+    const bool firstEscaped = endsWithLoneBackslash(prefix);
     const char before = prefix.empty() ? '\0' : prefix.back();
     for (std::size_t i = line.find('"'); i != std::string_view::npos; i = line.find('"', i + 1)) {
-      if ((i == 0 ? before : line[i - 1]) != '\\') {
-        add(number, ProblemKind::QuoteInText,
-            "the line holds a double quote, which ends its value text early: the mod fails to "
-            "load (\"Bad numeric constant\"). Write \\\" for a quote, or use ' instead.");
-        break;
+      if ((i == 0 ? before : line[i - 1]) == '\\') continue;
+      const AfterQuote after = readAfterQuote(std::string(line.substr(i + 1)) + "\"}");
+      std::string message = "the line holds a double quote, which ends its value text early: ";
+      if (!after.loads) {
+        message +=
+            "the engine's MENUDEF reader rejects what follows it with a script error, "
+            "and the mod fails to load.";
+      } else {
+        message += "in the game the line shows only \"" + std::string(line.substr(0, i)) + "\"";
+        for (const std::string& name : after.replaced) {
+          message += ", and the value list \"" + name +
+                     "\" after the quote replaces the text of the line with that identifier";
+        }
+        message += ".";
       }
+      add(number, ProblemKind::QuoteInText,
+          message + " Write \\\" for a quote, or turn on texts as typed.");
+      break;
+    }
+    if (const auto sequence = firstDecodedSequence(line, firstEscaped)) {
+      add(number, ProblemKind::BackslashInText,
+          "the text holds \"" + std::string(*sequence) +
+              "\", which the engine decodes: in the "
+              "game it " +
+              shownAs(*sequence) +
+              " (\"C:\\Games\" shows as \"C:Games\"). Write "
+              "\\\\ for a backslash, or turn on texts as typed.");
     }
     if ((line.empty() ? before : line.back()) == '\\') {
       add(number, ProblemKind::FinalBackslash,
           "the line's value text ends with a backslash, which escapes its closing quote: the "
-          "mod fails to load. Remove the backslash or put a character after it.");
+          "mod fails to load. Remove the backslash, or turn on texts as typed.");
     }
   }
 
@@ -202,6 +367,57 @@ std::vector<MenuProblem> findMenuProblems(const ConversionSettings& settings,
   Checker checker(settings);
   for (std::size_t i = 0; i < content_list.size(); ++i) checker.line(i + 1, content_list[i]);
   return checker.finish();
+}
+
+std::vector<MenuProblem> findChangelogProblems(const ConversionSettings& settings,
+                                               std::span<const std::string_view> content_list) {
+  std::vector<MenuProblem> problems;
+  detail::ValueListStripper stripper(settings);
+  const auto removed =
+      detail::removedPieces(settings.versionName, settings.prefix1, settings.prefix2);
+  constexpr std::string_view kPieceNames[] = {"\"\\t\"",
+                                              "\"OptionValue \"",
+                                              "the version name",
+                                              "the section prefix",
+                                              "the subsection prefix",
+                                              "\"\\\"}\""};
+  for (std::size_t i = 0; i < content_list.size(); ++i) {
+    const std::string_view line = content_list[i];
+    const std::size_t open = line.find("{0, \"");
+    if (!line.starts_with("OptionValue ") || open == std::string_view::npos ||
+        !line.ends_with("\"}") || line.size() < open + 7) {
+      continue;
+    }
+    std::string_view written = line.substr(open + 5, line.size() - open - 7);
+    for (std::string_view prefix :
+         {std::string_view(settings.prefix1), std::string_view(settings.prefix2)}) {
+      if (!prefix.empty() && written.starts_with(prefix)) {
+        written.remove_prefix(prefix.size());
+        break;
+      }
+    }
+    const std::string expected =
+        settings.asTyped ? detail::unescapeAsTyped(written) : std::string(written);
+    const std::string_view back = detail::entryText(stripper.strip(line));
+    const std::string comesBack =
+        settings.asTyped ? detail::unescapeAsTyped(back) : std::string(back);
+    if (comesBack == expected) continue;
+    std::string culprits;
+    for (std::size_t p = 0; p < std::size(kPieceNames); ++p) {
+      const std::string_view piece = removed.pieces[p];
+      if (piece.empty() || written.find(piece) == std::string_view::npos) continue;
+      if (!culprits.empty()) culprits += ", ";
+      culprits += std::string(kPieceNames[p]);
+      if (p >= 2 && p <= 4) culprits += " \"" + std::string(piece) + "\"";
+    }
+    problems.push_back(
+        {i + 1, ProblemKind::TextLostGoingBack,
+         "the text \"" + expected + "\" comes back as \"" + comesBack + "\"" +
+             (culprits.empty() ? std::string()
+                               : ": " + culprits + " is removed wherever it stands") +
+             ". Check the line after converting, or pick settings that no text holds."});
+  }
+  return problems;
 }
 
 }  // namespace varnholt

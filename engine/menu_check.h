@@ -1,14 +1,13 @@
 // What the engines' MENUDEF reader would reject or misread in the text that
-// changelogToMenu writes, found without writing it. The conversion itself
-// copies everything as it stands; this only reports.
+// changelogToMenu writes, found without writing it, and what the conversion
+// back to a changelog would take out of the entries' texts. The conversions
+// themselves write everything as the rules say; this only reports.
 //
-// The reader's rules that matter here: an unquoted name (the value list's
-// identifier) ends at a blank, a control character, a double quote or any of
-// { } | = / \ ` ~ ! @ # $ % ^ & * ( ) [ ] ? - + ; : < > , . ; inside a
-// quoted string only \" escapes a quote, so a bare quote ends the string and
-// a final backslash escapes the closing quote; names are compared without
-// regard to ASCII case, and a second value list of the same name replaces
-// the first.
+// The reader's rules are those in engine/detail/menudef_text.h: where an
+// unquoted name (a value list's identifier) ends, that only \" escapes a quote
+// in a quoted string, how a value text is decoded. Names are compared without
+// regard to ASCII case, and a second value list of the same name replaces the
+// first. A text that starts with "$" is looked up in the string table.
 #pragma once
 
 #include <cstddef>
@@ -25,8 +24,13 @@ enum class ProblemKind {
   CutIdentifier,        // the version name or a section name holds a name-ending character
   QuoteInText,          // a bare double quote in a value text, the title or the menu name
   FinalBackslash,       // a value text that ends with a backslash
+  BackslashInText,      // a backslash sequence the engine decodes (anything but \c and \")
+  NulInText,            // U+0000 in a line, where the engine's text ends
+  LanguageLookup,       // a text or the title starts with "$"
+  PrefixBackslash,      // a prefix ends with a backslash, which escapes what follows it
   DuplicateIdentifier,  // two sections give the same identifiers (ignoring case)
-  BadCvar,              // the console variable is empty, holds a quote or ends with a backslash
+  BadCvar,              // the console variable breaks its string or CVARINFO cannot define it
+  TextLostGoingBack,    // going back to a changelog, part of an entry's text is removed
 };
 
 struct MenuProblem {
@@ -37,8 +41,16 @@ struct MenuProblem {
 
 // The problems of the MENUDEF that changelogToMenu(settings, content_list)
 // writes, settings first, then by line. A settings problem is reported once,
-// not for every line it touches.
+// not for every line it touches. What the settings' safeIdentifiers and
+// asTyped resolve is not reported.
 std::vector<MenuProblem> findMenuProblems(const ConversionSettings& settings,
                                           std::span<const std::string_view> content_list);
+
+// The lines whose entry text menuToChangelog(settings, content_list) does not
+// give back as the value list holds it (after its prefix, and unescaped with
+// asTyped): a version name, a prefix, "\t" or "\"}" inside the text is
+// removed with the others. Lines that are not value lists are not reported.
+std::vector<MenuProblem> findChangelogProblems(const ConversionSettings& settings,
+                                               std::span<const std::string_view> content_list);
 
 }  // namespace varnholt

@@ -3,7 +3,9 @@
 // prefix1, prefix2 and "\"}" wherever they occur, in that order; what follows
 // its first double quote is the line's text (the whole line when it has none).
 // The section key, the part before the first "_" (or, without "_", the line
-// less its last character), decides where empty lines go back in.
+// less its last character), decides where empty lines go back in. With
+// asTyped, each text is then unescaped as changelogToMenu escaped it (\\, \"
+// and \xHH), so that texts written as typed come back as typed.
 #pragma once
 
 #include <span>

@@ -11,12 +11,21 @@
 
 namespace varnholt {
 
-// The form's four single-line fields, copied verbatim; any may be empty.
+// The form's four single-line fields, copied verbatim (any may be empty),
+// and two opt-in ways of writing the MENUDEF so that the engines load it and
+// show every line as typed. With both off the output is the classic one,
+// byte for byte.
 struct ConversionSettings {
   std::string versionName = "v1a";
   std::string cvar = "mod_menudef_changelog";
   std::string prefix1 = "\\cg";  // backslash, 'c', 'g': a section's colour
   std::string prefix2 = "\\cj";  // backslash, 'c', 'j': an item's colour
+  // Identifiers are written so that each reads as one name: a character that
+  // would end it becomes an apostrophe and two hex digits ("New'20Maps").
+  bool safeIdentifiers = false;
+  // Texts are escaped so that the game shows them as typed (\c colour codes
+  // still work); the conversion back with the same option undoes it.
+  bool asTyped = false;
 };
 
 // Receives a conversion's result piece by piece; the pieces joined in order

@@ -9,6 +9,10 @@
 #include <vector>
 
 #include "engine/changelog_to_menu.h"
+#include "engine/detail/menudef_text.h"
+#include "engine/detail/text_ops.h"
+#include "engine/menu_check.h"
+#include "engine/menu_to_changelog.h"
 #include "fuzz/fuzz_input.h"
 
 using namespace varnholt;
@@ -65,14 +69,54 @@ void checkRowsAndValueLists(const ConversionSettings& s, const std::vector<std::
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (lines[i].empty()) continue;
     std::string_view value = outLines[5 + lines.size() + 4 + k];
-    require(
-        consume(value, "OptionValue ") && consumeTail(value, "\"}") && consumeTail(value, lines[i]),
-        "value list holds the line");
-    const std::string head = std::string(rowIds[k]) + "{0, \"";
-    require(value == head + s.prefix1 || value == head + s.prefix2,
-            "value list carries its row's identifier, then a prefix");
-    require(rowIds[k].starts_with(s.versionName), "identifier starts with the version name");
+    const std::string& prefix = detail::contains(lines[i], "==") ? s.prefix1 : s.prefix2;
+    const std::string head = std::string(rowIds[k]) + "{0, \"" + prefix;
+    require(consume(value, "OptionValue ") && consume(value, head) && consumeTail(value, "\"}"),
+            "value list carries its row's identifier, then its prefix");
+    require(s.asTyped ? detail::unescapeAsTyped(value) == lines[i] : value == lines[i],
+            "value list holds the line");
+    std::string versionStem;
+    if (s.safeIdentifiers) {
+      detail::appendSafeName(s.versionName, true, versionStem);
+      require(!detail::nameEnd(rowIds[k]).has_value(), "a safe identifier is one name");
+    } else {
+      versionStem = s.versionName;
+    }
+    require(rowIds[k].starts_with(versionStem), "identifier starts with the version name");
     ++k;
+  }
+}
+
+// With both options and sound settings (a version name of letters and digits
+// that starts with a letter no escape holds, colour codes as prefixes), texts
+// written as typed come back as typed, every one of them.
+void checkAsTypedComesBack(const ConversionSettings& drawn,
+                           const std::vector<std::string_view>& lines) {
+  ConversionSettings sound;
+  sound.versionName = "v";
+  for (char c : drawn.versionName) {
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) {
+      sound.versionName += c;
+    }
+  }
+  const auto colour = [](const std::string& from) {
+    return from.empty()
+               ? std::string()
+               : "\\c" + std::string(
+                             1, static_cast<char>('g' + static_cast<unsigned char>(from[0]) % 16));
+  };
+  sound.prefix1 = colour(drawn.prefix1);
+  sound.prefix2 = colour(drawn.prefix2);
+  sound.safeIdentifiers = true;  // a quote in a plain identifier would end the text early
+  sound.asTyped = true;
+  const std::string menu = changelogToMenu(sound, lines);
+  const auto valueLists = splitContentLines(std::string_view(menu).substr(menu.find("\n}\n") + 3));
+  std::size_t k = 1;  // after the empty line that follows the foot
+  for (std::string_view line : lines) {
+    if (line.empty()) continue;
+    require(k < valueLists.size(), "a value list per line");
+    const std::string_view one[] = {valueLists[k++]};
+    require(menuToChangelog(sound, one) == line, "a text written as typed comes back as typed");
   }
 }
 
@@ -99,5 +143,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       (settings.versionName + settings.cvar + settings.prefix1 + settings.prefix2).find('\n') !=
       std::string::npos;
   if (!settingsHoldLf) checkRowsAndValueLists(settings, lines, menu);
+  checkAsTypedComesBack(settings, lines);
+  for (const MenuProblem& problem : findMenuProblems(settings, lines)) {
+    require(problem.line <= lines.size(), "a problem names a line or the settings");
+  }
   return 0;
 }

@@ -19,6 +19,7 @@ namespace {
 std::vector<std::string> knownArguments() {
   std::vector<std::string> known = {"--help", "--version", "--"};
   for (const cli::OptionSpec& spec : cli::optionTable()) {
+    if (spec.name == "--output") continue;  // the fuzzer writes no files
     known.emplace_back(spec.name);
     if (spec.text != nullptr) known.push_back(std::string(spec.name) + "=");
   }
@@ -40,6 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
       args.push_back(input.shortText());
     }
+    // The fuzzer writes no files, and reads none that could block or never end.
+    if (args.back().starts_with("-o") || args.back().starts_with("--output")) args.pop_back();
+    if (!args.empty() && args.back().find('/') != std::string::npos) args.back() = "-";
   }
   std::istringstream in{std::string(input.rest())};
   std::ostringstream out;
@@ -55,8 +59,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::require(err.str().find("\nusage: varnholt-convert") != std::string::npos, "usage line");
   }
   if (status == cli::kFailed) {
-    fuzz::require(err.str().find("is not valid UTF-8 (byte offset ") != std::string::npos,
-                  "says where the input is not UTF-8");
+    const std::string& message = err.str();
+    fuzz::require(message.find("is not valid UTF-8 (byte offset ") != std::string::npos ||
+                      message.find(": cannot read ") != std::string::npos ||
+                      message.find(": CVARINFO cannot define ") != std::string::npos,
+                  "says what could not be done");
   }
   if (!err.str().empty()) fuzz::require(err.str().ends_with("\n"), "messages end their lines");
   return 0;

@@ -46,6 +46,9 @@ class FuzzInput {
     settings.cvar = shortText();
     settings.prefix1 = shortText();
     settings.prefix2 = shortText();
+    const std::uint8_t options = byte();
+    settings.safeIdentifiers = (options & 1) != 0;
+    settings.asTyped = (options & 2) != 0;
     return settings;
   }
 

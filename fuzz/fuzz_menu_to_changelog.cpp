@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/menu_check.h"
 #include "engine/menu_to_changelog.h"
 #include "fuzz/fuzz_input.h"
 
@@ -23,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   streamMenuToChangelog(settings, lines, [&](std::string_view piece) { streamed += piece; });
   fuzz::require(streamed == changelog, "streamed text equals returned text");
 
-  if (fuzz::isUtf8(content) && fuzz::allUtf8(settings)) {
+  // Unescaping a text written as typed may give any byte (\xFF).
+  if (fuzz::isUtf8(content) && fuzz::allUtf8(settings) && !settings.asTyped) {
     fuzz::require(fuzz::isUtf8(changelog), "valid UTF-8 stays valid");
   }
   const auto feeds = static_cast<std::size_t>(std::count(changelog.begin(), changelog.end(), '\n'));
@@ -38,5 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t inputBytes = 0;
   for (std::string_view line : lines) inputBytes += line.size();
   fuzz::require(changelog.size() <= inputBytes + feeds, "texts come only from the lines");
+  for (const MenuProblem& problem : findChangelogProblems(settings, lines)) {
+    fuzz::require(problem.line >= 1 && problem.line <= lines.size(), "a problem names its line");
+  }
   return 0;
 }

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -129,7 +132,7 @@ TEST(Cli, RejectsInvalidUtf8WithItsOffset) {
 
 TEST(Cli, UsageErrorsExitWithTwo) {
   const std::vector<std::string> cases[] = {
-      {"--bogus"}, {"--cvar"}, {"stray"}, {"-x"}, {"--cvar", "a", "--cvar", "b"}};
+      {"--bogus"}, {"--cvar"}, {"one", "two"}, {"-x"}, {"--cvar", "a", "--cvar", "b"}};
   for (const auto& args : cases) {
     SCOPED_TRACE(args.front());
     const auto result = runWith(args, kChangelog);
@@ -183,7 +186,8 @@ TEST(Cli, CleanInputAndSettingsWarnings) {
   EXPECT_TRUE(
       badCvar.err.starts_with("varnholt-convert: warning: the dummy console variable is empty"))
       << badCvar.err;
-  // Value lists back to a changelog write no MENUDEF, so there is nothing to warn about.
+  // Value lists back to a changelog are not checked as MENUDEF: a line that
+  // is no value list passes without a word.
   EXPECT_EQ(runWith({"--to-changelog", "--strict"}, "==New Maps \"x\"").status, 0);
 }
 
@@ -225,9 +229,143 @@ TEST(Cli, EveryStatusAndOptionIsDocumentedAlike) {
     SCOPED_TRACE(spec.name);
     const std::string name(spec.name);
     EXPECT_NE(help.find(name), std::string::npos);
-    EXPECT_NE(readme.find("[" + name), std::string::npos);
+    EXPECT_TRUE(readme.find("[" + name) != std::string::npos ||
+                readme.find("|" + name) != std::string::npos);
     EXPECT_NE(manPage.find(name), std::string::npos);
   }
+}
+
+// A folder of its own for the file cases, removed again afterwards.
+class CliFiles : public testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/varnholt-cli-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  std::string path(const std::string& name) const { return dir_ + "/" + name; }
+  void put(const std::string& name, const std::string& text) const {
+    std::ofstream(path(name), std::ios::binary) << text;
+  }
+  std::string get(const std::string& name) const {
+    std::ifstream in(path(name), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  std::size_t entries() const {
+    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(dir_),
+                                                  std::filesystem::directory_iterator()));
+  }
+
+  std::string dir_;
+};
+
+TEST_F(CliFiles, ReadsFileAndWritesOutputWhole) {
+  put("changelog.txt", kChangelog);
+  const auto viaStdin = runWith({}, kChangelog);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{path("changelog.txt"), "-o", path("menu.txt")},
+        {"--output=" + path("menu.txt"), path("changelog.txt")},
+        {"--output", path("menu.txt"), "--", path("changelog.txt")}}) {
+    SCOPED_TRACE(args.front());
+    const auto result = runWith(args, "ignored");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(get("menu.txt"), viaStdin.out);
+    EXPECT_EQ(entries(), 2u);  // no temporary file left behind
+  }
+  EXPECT_EQ(runWith({"-"}, kChangelog).out, viaStdin.out);
+}
+
+TEST_F(CliFiles, FailuresKeepTheOldOutputAndNameTheFile) {
+  put("menu.txt", "old content");
+  put("bad.txt", "==A\n-\xff");
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"missing input",
+       {path("missing.txt"), "-o", path("menu.txt")},
+       "cannot read " + path("missing.txt") + ": No such file or directory"},
+      {"input is a folder",
+       {dir_, "-o", path("menu.txt")},
+       "cannot read " + dir_ + ": Is a directory"},
+      {"invalid UTF-8",
+       {path("bad.txt"), "-o", path("menu.txt")},
+       path("bad.txt") + " is not valid UTF-8 (byte offset 5)"},
+      {"output folder missing",
+       {path("bad.txt"), "-o", path("no/such/menu.txt")},
+       path("bad.txt") + " is not valid UTF-8 (byte offset 5)"},
+      {"a cvar CVARINFO cannot define",
+       {"--cvarinfo", "--cvar=my cvar", "-o", path("menu.txt")},
+       "CVARINFO cannot define the console variable \"my cvar\": it holds characters other "
+       "than ASCII letters, digits and \"_\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto result = runWith(c.args, kChangelog);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "varnholt-convert: " + c.message + "\n");
+    EXPECT_EQ(get("menu.txt"), "old content");
+    EXPECT_EQ(entries(), 2u);
+  }
+  const auto noFolder = runWith({"-o", path("no/such/menu.txt")}, kChangelog);
+  EXPECT_EQ(noFolder.status, 1);
+  EXPECT_TRUE(noFolder.err.starts_with("varnholt-convert: cannot create a temporary file beside"))
+      << noFolder.err;
+}
+
+TEST(Cli, CvarinfoAndMenuLink) {
+  const auto cvarinfo = runWith({"--cvarinfo", "--cvar", "my_mod_log"}, "");
+  EXPECT_EQ(cvarinfo.status, 0);
+  EXPECT_EQ(cvarinfo.out, "nosave int my_mod_log = 0;\n");
+
+  const auto linked = runWith({"--menu-link"}, kChangelog);
+  EXPECT_TRUE(linked.out.ends_with(kValueLists +
+                                   "\n\nAddOptionMenu \"OptionsMenu\"\n{\n\tSubmenu \"v1a "
+                                   "Changelog\", \"v1aChangelog\"\n}\n"))
+      << linked.out;
+  const auto other = runWith({"--menu-link=HelpMenu", "--version-name=v2"}, "");
+  EXPECT_TRUE(
+      other.out.ends_with("}\n\nAddOptionMenu \"HelpMenu\"\n{\n\tSubmenu \"v2 "
+                          "Changelog\", \"v2Changelog\"\n}\n"))
+      << other.out;
+  const auto dollar = runWith({"--menu-link", "--version-name=$v"}, kChangelog);
+  EXPECT_NE(dollar.err.find("warning: the link's label \"$v Changelog\" starts with \"$\""),
+            std::string::npos)
+      << dollar.err;
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--cvarinfo", "--to-changelog"},
+        {"--menu-link", "--to-changelog"},
+        {"--cvarinfo", "--menu-link"}}) {
+    EXPECT_EQ(runWith(args, kChangelog).status, 2);
+  }
+}
+
+TEST(Cli, OutputOptionsApplyBothWays) {
+  const std::string changelog = "==New Maps\n-C:\\Games \"quoted\" v1a\\";
+  const auto plain = runWith({}, changelog);
+  EXPECT_EQ(std::count(plain.err.begin(), plain.err.end(), '\n'), 4) << plain.err;
+  const auto both = runWith({"--safe-identifiers", "--as-typed", "--strict"}, changelog);
+  EXPECT_EQ(both.status, 0) << both.err;
+  EXPECT_EQ(both.err, "");
+  const std::size_t foot = both.out.find("\n}\n");
+  const auto back =
+      runWith({"--to-changelog", "--as-typed", "--strict"}, both.out.substr(foot + 4));
+  EXPECT_EQ(back.status, 0) << back.err;
+  EXPECT_EQ(back.out, changelog);
+  // Without the option the way back keeps the escapes as they are written.
+  EXPECT_EQ(runWith({"--to-changelog"}, both.out.substr(foot + 4)).out,
+            "==New Maps\n-C:\\\\Games \\\"quoted\\\" v1\\x61\\x5C");
+  // The way back warns where its removals take text out of an entry.
+  const auto lossy = runWith({"--to-changelog", "--strict"}, "OptionValue v1aA_1{0, \"\\cj-v1a\"}");
+  EXPECT_EQ(lossy.status, 3);
+  EXPECT_TRUE(lossy.err.starts_with("varnholt-convert: line 1: warning: the text ")) << lossy.err;
+  EXPECT_EQ(runWith({"--to-changelog", "--quiet"}, "OptionValue v1aA_1{0, \"\\cj-v1a\"}").err, "");
 }
 
 TEST(Cli, PrintsItsVersion) {

@@ -37,6 +37,16 @@ std::string kindName(ProblemKind kind) {
       return "DuplicateIdentifier";
     case ProblemKind::BadCvar:
       return "BadCvar";
+    case ProblemKind::BackslashInText:
+      return "BackslashInText";
+    case ProblemKind::NulInText:
+      return "NulInText";
+    case ProblemKind::LanguageLookup:
+      return "LanguageLookup";
+    case ProblemKind::PrefixBackslash:
+      return "PrefixBackslash";
+    case ProblemKind::TextLostGoingBack:
+      return "TextLostGoingBack";
   }
   return "?";
 }
@@ -83,6 +93,27 @@ const CheckCase kLineCases[] = {
      joined({"-x", "==", "-y"}),
      {{2, ProblemKind::DuplicateIdentifier}}},
     {"an unnamed section line alone does not meet items from 1", joined({"-x", "=="}), {}},
+    {"DEL, an apostrophe and non-ASCII stay in a name",
+     joined({"==Del\x7f", "==O'Brien", "==\u00dcber"}),
+     {}},
+    {"a backslash the engine decodes",
+     joined({"==A", "-C:\\Games\\Doom"}),
+     {{2, ProblemKind::BackslashInText}}},
+    {"a doubled backslash shows as one",
+     joined({"==A", "-\\\\server"}),
+     {{2, ProblemKind::BackslashInText}}},
+    {"a typed \\n starts a new line",
+     joined({"==A", "-one\\ntwo"}),
+     {{2, ProblemKind::BackslashInText}}},
+    {"colour codes and escaped quotes are not decoded wrongly",
+     joined({"==A", "-\\cdgreen\\c- and \\\"quoted\\\""}),
+     {}},
+    {"U+0000 ends the text",
+     joined({"==A", std::string("-a\0b", 4)}),
+     {{2, ProblemKind::NulInText}}},
+    {"a quote that closes the list early and defines another",
+     joined({"==A", "-x\"} OptionValue v1aA_0{0, \"y"}),
+     {{2, ProblemKind::QuoteInText}}},
     {"problems come in line order",
      joined({"==A", "-\"q\"", "==A"}),
      {{2, ProblemKind::QuoteInText}, {3, ProblemKind::DuplicateIdentifier}}},
@@ -100,6 +131,96 @@ TEST(FindMenuProblems, ReportsLineProblems) {
                   problem.message.find("in the game") != std::string::npos)
           << problem.message;
     }
+  }
+}
+
+// What the warnings say must match what the engine does with the line.
+TEST(FindMenuProblems, QuoteMessagesSayWhatHappens) {
+  struct Case {
+    const char* line;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"-the \"Hard\" skill", "rejects what follows it with a script error"},
+      {"-cut\"}", "rejects what follows it"},
+      {"-cut\"} // the rest is a comment", "in the game the line shows only \"-cut\"."},
+      {"-x\"} OptionValue v1aA_0{0, \"y",
+       "the value list \"v1aA_0\" after the quote replaces the text"},
+      {"-x\"} OptionValue v1aA_0{0, \"y\"} z", "rejects what follows it"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    const auto problems = problemsOf({}, joined({"==A", c.line}));
+    ASSERT_EQ(problems.size(), 1u) << listed(problems);
+    EXPECT_NE(problems[0].message.find(c.says), std::string::npos) << problems[0].message;
+  }
+}
+
+TEST(FindMenuProblems, BackslashMessagesSayWhatThePlayerSees) {
+  struct Case {
+    const char* line;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"-C:\\Games", "\"\\G\", which the engine decodes: in the game it shows as \"G\""},
+      {"-\\\\nas", "\"\\\\\", which the engine decodes: in the game it shows as one backslash"},
+      {"-a\\nb", "starts a new line"},
+      {"-a\\tb", "shows as a tab"},
+      {"-\\x41", "\"\\x41\", which the engine decodes: in the game it shows as \"A\""},
+      {"-\\xg", "ends the text there"},
+      {"-\\101", "shows as \"A\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    const auto problems = problemsOf({}, joined({"==A", c.line}));
+    ASSERT_EQ(problems.size(), 1u) << listed(problems);
+    EXPECT_EQ(problems[0].kind, ProblemKind::BackslashInText);
+    EXPECT_NE(problems[0].message.find(c.says), std::string::npos) << problems[0].message;
+  }
+}
+
+// Each output option resolves its own warnings and no others.
+TEST(FindMenuProblems, OptionsResolveWhatTheyFix) {
+  const std::string changelog = joined({"==New Maps", "-C:\\Games", "-the \"Hard\" skill", "-end\\",
+                                        std::string("-nul\0", 5), "==New Maps"});
+  ConversionSettings safe;
+  safe.safeIdentifiers = true;
+  ConversionSettings typed;
+  typed.asTyped = true;
+  ConversionSettings both = safe;
+  both.asTyped = true;
+  const std::vector<Expected> plainProblems = {
+      {1, ProblemKind::CutIdentifier},      {2, ProblemKind::BackslashInText},
+      {3, ProblemKind::QuoteInText},        {4, ProblemKind::FinalBackslash},
+      {5, ProblemKind::NulInText},          {6, ProblemKind::CutIdentifier},
+      {6, ProblemKind::DuplicateIdentifier}};
+  struct Case {
+    const char* name;
+    ConversionSettings settings;
+    std::vector<Expected> problems;
+  };
+  const Case cases[] = {
+      {"neither", {}, plainProblems},
+      {"safe identifiers",
+       safe,
+       {{2, ProblemKind::BackslashInText},
+        {3, ProblemKind::QuoteInText},
+        {4, ProblemKind::FinalBackslash},
+        {5, ProblemKind::NulInText},
+        {6, ProblemKind::DuplicateIdentifier}}},
+      {"as typed",
+       typed,
+       {{1, ProblemKind::CutIdentifier},
+        {5, ProblemKind::NulInText},
+        {6, ProblemKind::CutIdentifier},
+        {6, ProblemKind::DuplicateIdentifier}}},
+      {"both", both, {{5, ProblemKind::NulInText}, {6, ProblemKind::DuplicateIdentifier}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto problems = problemsOf(c.settings, changelog);
+    EXPECT_TRUE(std::equal(c.problems.begin(), c.problems.end(), problems.begin(), problems.end()))
+        << listed(problems);
   }
 }
 
@@ -125,6 +246,19 @@ TEST(FindMenuProblems, ReportsSettingsOnce) {
       {"cvar with a quote", {"v1a", "my\"var", "\\cg", "\\cj"}, {{0, ProblemKind::BadCvar}}},
       {"prefix with a quote", {"v1a", "cv", "\"", "\\cj"}, {{0, ProblemKind::QuoteInText}}},
       {"empty version name and prefixes are fine", {"", "cv", "", ""}, {}},
+      {"a cvar CVARINFO cannot define",
+       {"v1a", "2fast", "\\cg", "\\cj"},
+       {{0, ProblemKind::BadCvar}}},
+      {"a keyword as cvar", {"v1a", "Int", "\\cg", "\\cj"}, {{0, ProblemKind::BadCvar}}},
+      {"name and out are identifiers to CVARINFO", {"v1a", "out", "\\cg", "\\cj"}, {}},
+      {"a cvar outside ASCII", {"v1a", "\u00fcber", "\\cg", "\\cj"}, {{0, ProblemKind::BadCvar}}},
+      {"a prefix ending with a backslash",
+       {"v1a", "cv", "\\cg", "x\\"},
+       {{0, ProblemKind::PrefixBackslash}}},
+      {"a doubled backslash at a prefix's end is one backslash", {"v1a", "cv", "\\\\", "\\cj"}, {}},
+      {"a version name starting with $",
+       {"$v", "cv", "\\cg", "\\cj"},
+       {{0, ProblemKind::CutIdentifier}, {0, ProblemKind::LanguageLookup}}},
   };
   const std::string changelog = joined({"==A", "-one", "-two", "==B", "-three"});
   for (const auto& c : cases) {
@@ -141,7 +275,7 @@ TEST(FindMenuProblems, MessagesNameBothLinesAndTheFix) {
   EXPECT_EQ(problems[0].message,
             "the section name \"New Maps\" holds a blank, where the engine ends a value list's "
             "name: the mod fails to load with a script error (\"Expected '{'\"). Use only "
-            "letters, digits and \"_\" in section names.");
+            "letters, digits and \"_\" in section names, or turn on safe identifiers.");
   EXPECT_EQ(problems[1].line, 4u);
   EXPECT_NE(problems[1].message.find("\"v1aA_0\""), std::string::npos);
   EXPECT_NE(problems[1].message.find("at line 1 "), std::string::npos);
@@ -150,10 +284,55 @@ TEST(FindMenuProblems, MessagesNameBothLinesAndTheFix) {
 TEST(FindMenuProblems, PrefixEndingInBackslashEscapesALeadingQuote) {
   ConversionSettings settings;
   settings.prefix2 = "\\";
-  // "\" + "\"x" reads as an escaped quote, then x: nothing breaks.
-  EXPECT_TRUE(problemsOf(settings, joined({"==A", "\"x"})).empty());
-  EXPECT_EQ(problemsOf(settings, joined({"==A", "x"})).size(), 0u);
-  EXPECT_EQ(problemsOf(settings, joined({"==A", "x\\"})).at(0).kind, ProblemKind::FinalBackslash);
+  // "\" + "\"x" reads as an escaped quote, then x: the prefix is reported
+  // once, and the quote is no problem of the line.
+  const std::vector<Expected> prefixOnly = {{0, ProblemKind::PrefixBackslash}};
+  for (const char* line : {"\"x", "x"}) {
+    const auto problems = problemsOf(settings, joined({"==A", line}));
+    EXPECT_TRUE(std::equal(prefixOnly.begin(), prefixOnly.end(), problems.begin(), problems.end()))
+        << line << ": " << listed(problems);
+  }
+  EXPECT_EQ(problemsOf(settings, joined({"==A", "x\\"})).at(1).kind, ProblemKind::FinalBackslash);
+}
+
+TEST(FindMenuProblems, TextsStartingWithADollarAreLookedUp) {
+  ConversionSettings bare;
+  bare.prefix1 = bare.prefix2 = "";
+  EXPECT_EQ(problemsOf(bare, joined({"==A", "$HELLO"})).at(0).kind, ProblemKind::LanguageLookup);
+  EXPECT_EQ(problemsOf(bare, joined({"==A", "\\x24HELLO"})).size(), 2u);  // decoded, and a $
+  EXPECT_TRUE(problemsOf({}, joined({"==A", "$HELLO"})).empty());         // after the colour prefix
+  EXPECT_TRUE(problemsOf(bare, joined({"==A", "a$"})).empty());
+}
+
+// Going back, the removals take text out of an entry; with texts written as
+// typed, nothing is lost.
+TEST(FindChangelogProblems, ReportsTextTheWayBackRemoves) {
+  struct Case {
+    const char* name;
+    std::string valueList;
+    bool reported;
+  };
+  const Case cases[] = {
+      {"a clean value list", "OptionValue v1aA_1{0, \"\\cj-fixed a crash\"}", false},
+      {"the version name in the text", "OptionValue v1aA_1{0, \"\\cj-fixed v1a crash\"}", true},
+      {"a prefix in the text", "OptionValue v1aA_1{0, \"\\cj-red \\cgword\"}", true},
+      {"backslash t in the text", "OptionValue v1aA_1{0, \"\\cj-C:\\temp\"}", true},
+      {"not a value list", "Option \"\", \"cv\", \"v1aA_1\"", false},
+      {"an empty line", "", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto problems = findChangelogProblems({}, splitContentLines(c.valueList));
+    EXPECT_EQ(problems.size(), c.reported ? 1u : 0u) << listed(problems);
+    for (const auto& p : problems) EXPECT_EQ(p.kind, ProblemKind::TextLostGoingBack);
+  }
+  const auto problems = findChangelogProblems(
+      {}, splitContentLines("OptionValue v1aA_1{0, \"\\cj-fixed v1a crash\"}"));
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(problems[0].message,
+            "the text \"-fixed v1a crash\" comes back as \"-fixed  crash\": the version name "
+            "\"v1a\" is removed wherever it stands. Check the line after converting, or pick "
+            "settings that no text holds.");
 }
 
 }  // namespace

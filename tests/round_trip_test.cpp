@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "engine/detail/menudef_text.h"
+#include "engine/menu_check.h"
 #include "tests/test_support.h"
 
 namespace varnholt {
@@ -51,6 +53,108 @@ TEST(RoundTrip, ValueListsComeBackAsTheChangelog) {
       SCOPED_TRACE(std::string(c.name) + " with version " + settings.versionName);
       EXPECT_EQ(roundTrip(c.changelog, settings), c.comesBack);
     }
+  }
+}
+
+// Lines that the engine would show otherwise than typed, or that the way
+// back would cut, each alone in a section.
+const char* const kTrickyLines[] = {
+    "-the \"Hard\" skill",
+    "-C:\\Games\\Doom",
+    "-\\\\nas\\share",
+    "-ends with a backslash\\",
+    "-ends with two\\\\",
+    "-a typed \\t and \\n",
+    "-\\cdgreen\\c- colour codes stay",
+    "-fixed v1a crash",
+    "-red \\cg and white \\cj inside",
+    "-x\"} OptionValue v1aA_0{0, \"y",
+    "}starts with a brace",
+    "-OptionValue in a text",
+    "-\\x41 and \\101 typed",
+    "-\\\"already escaped\\\"",
+    "-caf\u00e9 \u2603 \U0001F600",
+    "\"",
+    "\\",
+    "\\c",
+};
+
+ConversionSettings withOptions(ConversionSettings settings, bool safe, bool typed) {
+  settings.safeIdentifiers = safe;
+  settings.asTyped = typed;
+  return settings;
+}
+
+ConversionSettings otherSettings() {
+  ConversionSettings other;
+  other.versionName = "r\u00e9v2";
+  other.prefix1 = "\\cf";
+  other.prefix2 = "\\cn";
+  return other;
+}
+
+// The text between the value list's prefix and its closing "\"}".
+std::string writtenText(const std::string& valueList, const std::string& prefix) {
+  const std::size_t start = valueList.find("{0, \"") + 5 + prefix.size();
+  return valueList.substr(start, valueList.size() - 2 - start);
+}
+
+// What the game shows for a typed text: colour codes become the engine's
+// colour escape, everything else stays.
+std::string shownAsTyped(std::string_view typed) {
+  std::string shown(typed);
+  for (std::size_t at = 0; (at = shown.find("\\c", at)) != std::string::npos;) {
+    shown.replace(at, 2, "\x1c");
+  }
+  return shown;
+}
+
+TEST(RoundTrip, AsTypedShowsAndGivesBackEveryText) {
+  for (const ConversionSettings& base : {ConversionSettings{}, otherSettings()}) {
+    for (const bool safe : {false, true}) {
+      const ConversionSettings settings = withOptions(base, safe, true);
+      for (const char* line : kTrickyLines) {
+        SCOPED_TRACE(std::string(line) + " / " + settings.versionName + (safe ? " / safe" : ""));
+        const std::string changelog = "==S\n" + std::string(line);
+        const std::string valueLists = test::valueListsOf(test::toMenu(changelog, settings));
+        EXPECT_EQ(test::toChangelog(valueLists, settings), changelog);
+        const auto lists = splitContentLines(valueLists);
+        ASSERT_EQ(lists.size(), 2u);
+        EXPECT_EQ(detail::decodeEngineText(writtenText(std::string(lists[1]), settings.prefix2)),
+                  shownAsTyped(line));
+        EXPECT_TRUE(findMenuProblems(settings, splitContentLines(changelog)).empty());
+      }
+    }
+  }
+}
+
+TEST(RoundTrip, SafeIdentifiersAreNamesAndComeBackAsWithout) {
+  for (const ConversionSettings& base : {ConversionSettings{}, otherSettings()}) {
+    for (const auto& c : kCases) {
+      SCOPED_TRACE(c.name);
+      EXPECT_EQ(roundTrip(c.changelog, withOptions(base, true, false)),
+                roundTrip(c.changelog, base));
+    }
+  }
+  const std::string odd = joined({"==New Maps", "-a", "==v1.2 Fixes", "-b", "==Co-op", "==O'Brien",
+                                  "==2024", "==\u00dcber alles", "-c"});
+  ConversionSettings noVersion = withOptions({}, true, false);
+  noVersion.versionName = "";
+  for (const ConversionSettings& settings : {withOptions({}, true, false), noVersion}) {
+    SCOPED_TRACE("version \"" + settings.versionName + "\"");
+    const std::string valueLists = test::valueListsOf(test::toMenu(odd, settings));
+    for (std::string_view list : splitContentLines(valueLists)) {
+      const std::string_view id = list.substr(12, list.find("{0, ") - 12);
+      EXPECT_FALSE(detail::nameEnd(id).has_value()) << id;
+      EXPECT_FALSE(id[0] >= '0' && id[0] <= '9') << id;
+    }
+    EXPECT_EQ(test::toChangelog(valueLists, settings),
+              test::toChangelog(test::valueListsOf(test::toMenu(
+                                    odd, ConversionSettings{settings.versionName, settings.cvar,
+                                                            settings.prefix1, settings.prefix2})),
+                                settings));
+    EXPECT_TRUE(findMenuProblems(settings, splitContentLines(odd)).empty())
+        << findMenuProblems(settings, splitContentLines(odd)).front().message;
   }
 }
 

@@ -1,0 +1,41 @@
+// A file written whole or not at all: the text goes to a temporary file in
+// the same folder, which replaces the target only when commit() succeeds. On
+// any failure, or without a commit, the temporary file is removed and a file
+// that was there keeps its old content.
+#pragma once
+
+#include <fstream>
+#include <string>
+
+namespace varnholt::cli {
+
+class AtomicFile {
+ public:
+  // Creates the temporary file beside `path`; on failure `error()` says why
+  // and stream() is not to be used.
+  explicit AtomicFile(std::string path);
+  ~AtomicFile();
+  AtomicFile(const AtomicFile&) = delete;
+  AtomicFile& operator=(const AtomicFile&) = delete;
+
+  bool ok() const { return error_.empty(); }
+  const std::string& error() const { return error_; }
+
+  std::ostream& stream() { return stream_; }
+
+  // Flushes and closes the temporary file and renames it over the target,
+  // which then has the target's old permissions (or the usual ones for a new
+  // file). Returns false, with error() set, when any of that fails.
+  bool commit();
+
+ private:
+  void fail(const std::string& what);
+
+  std::string path_;
+  std::string temporary_;
+  std::ofstream stream_;
+  std::string error_;
+  bool committed_ = false;
+};
+
+}  // namespace varnholt::cli

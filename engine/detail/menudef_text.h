@@ -1,0 +1,58 @@
+// How the engines read the pieces of MENUDEF that a conversion writes: where
+// an unquoted name ends, how a quoted text is decoded, and the two opt-in
+// ways of writing names and texts so that they survive that reading.
+//
+// The engines' rules: an unquoted name ends at the bytes 0x00 to 0x20 and at
+// { } | = / \ ` ~ ! @ # $ % ^ & * ( ) [ ] ? - + ; : < > , . " (DEL, the
+// apostrophe and bytes from 0x80 stay in it), and a name that starts with a
+// digit is read as a number. In a quoted string only \" escapes a quote (a
+// backslash before the closing quote escapes it too). A value text is then
+// decoded: \\ gives \, \a \b \f \n \r \t \v \? their control characters, \xHH
+// (up to two hex digits) and \NNN (up to three octal digits) a byte, \c
+// starts a colour code, any other \X gives X; a NUL ends the text.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace varnholt::detail {
+
+// The first byte of `text` at which an unquoted name would end.
+std::optional<std::size_t> nameEnd(std::string_view text);
+
+// Appends `text` to `out` so that it reads as part of one name: every byte
+// that would end a name, the apostrophe itself and, when `atStart`, a leading
+// digit become an apostrophe and two upper-case hex digits ("New Maps" gives
+// "New'20Maps"). Distinct texts stay distinct, and no "_" is added.
+void appendSafeName(std::string_view text, bool atStart, std::string& out);
+
+// What the engine shows for the quoted text `written` (as it stands between
+// the quotes, after the scanner has taken \" for a quote): the decoded bytes
+// up to the first NUL; a colour code \cX stays as the byte 0x1C and X.
+std::string decodeEngineText(std::string_view written);
+
+// The pieces that the conversion back to a changelog removes from every line
+// (see engine/menu_to_changelog.h), so that a text written with
+// `escapeAsTyped` can avoid them.
+struct RemovedPieces {
+  std::string_view pieces[6];
+};
+RemovedPieces removedPieces(std::string_view versionName, std::string_view prefix1,
+                            std::string_view prefix2);
+
+// `line` written so that, after `prefix`, the engine shows it exactly as
+// typed: every double quote and every backslash that does not start a \c
+// colour code is escaped (a backslash before "t" or at the very end as \x5C,
+// since \\" would escape the closing quote). Any of `removed` that would
+// still occur in the text has a character written as \xHH, so the
+// conversion back leaves the text whole. U+0000 stays as it is.
+std::string escapeAsTyped(std::string_view line, std::string_view prefix,
+                          const RemovedPieces& removed);
+
+// Undoes escapeAsTyped: \\ gives \, \" gives ", \xHH gives its byte; every
+// other sequence, \c included, stays as it is.
+std::string unescapeAsTyped(std::string_view text);
+
+}  // namespace varnholt::detail

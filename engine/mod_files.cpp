@@ -1,0 +1,75 @@
+#include "engine/mod_files.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace varnholt {
+
+namespace {
+
+// The scanner's keywords at the parse version CVARINFO is read with; the
+// comparison ignores ASCII case.
+constexpr std::string_view kKeywords[] = {
+    "abstract", "alignof", "array",   "auto",   "bool",     "break",  "byte",    "case",
+    "char",     "class",   "color",   "const",  "continue", "cross",  "default", "do",
+    "dot",      "double",  "else",    "enum",   "false",    "float",  "for",     "goto",
+    "if",       "in",      "int",     "int16",  "int8",     "long",   "map",     "mapiterator",
+    "mixin",    "native",  "none",    "null",   "property", "return", "sbyte",   "short",
+    "sizeof",   "sound",   "state",   "states", "static",   "stop",   "string",  "struct",
+    "switch",   "true",    "uint",    "uint16", "uint8",    "ulong",  "until",   "ushort",
+    "var",      "vector2", "vector3", "void",   "volatile", "while"};
+
+bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::string lowerAscii(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lower;
+}
+
+}  // namespace
+
+std::optional<std::string> cvarinfoProblem(std::string_view cvar) {
+  if (cvar.empty()) return "it is empty";
+  if (isDigit(cvar.front())) return "it starts with a digit";
+  const auto bad = std::find_if(cvar.begin(), cvar.end(), [](char c) {
+    return !isAsciiLetter(c) && !isDigit(c) && c != '_';
+  });
+  if (bad != cvar.end()) {
+    return "it holds characters other than ASCII letters, digits and \"_\"";
+  }
+  const std::string lower = lowerAscii(cvar);
+  if (std::find(std::begin(kKeywords), std::end(kKeywords), lower) != std::end(kKeywords)) {
+    return "\"" + std::string(cvar) + "\" is a keyword of the engine's scanner";
+  }
+  return std::nullopt;
+}
+
+std::string cvarinfoDefinition(const ConversionSettings& settings) {
+  return "nosave int " + settings.cvar + " = 0;\n";
+}
+
+std::string menuLink(const ConversionSettings& settings, std::string_view menu) {
+  return "AddOptionMenu \"" + std::string(menu) + "\"\n{\n\tSubmenu \"" + settings.versionName +
+         " Changelog\", \"" + settings.versionName + "Changelog\"\n}\n";
+}
+
+std::optional<std::string> menuLinkProblem(const ConversionSettings& settings,
+                                           std::string_view menu) {
+  if (settings.versionName.starts_with('$')) {
+    return "the link's label \"" + settings.versionName +
+           " Changelog\" starts with \"$\", so the game looks it up in its string table "
+           "(LANGUAGE) instead of showing it. Start the version name with another character.";
+  }
+  if (menu.find('"') != std::string_view::npos || menu.ends_with('\\')) {
+    return "the menu name \"" + std::string(menu) +
+           "\" holds a double quote or ends with a backslash, which breaks its string: the "
+           "mod fails to load. Name the menu with letters, digits and \"_\".";
+  }
+  return std::nullopt;
+}
+
+}  // namespace varnholt
