@@ -89,18 +89,18 @@ constexpr OptionSpec kOptionTable[] = {
 };
 
 const OptionSpec* optionNamed(std::string_view name) {
-  for (const OptionSpec& spec : kOptionTable) {
-    if (spec.name == name || (!spec.shortName.empty() && spec.shortName == name)) return &spec;
+  for (const OptionSpec& entry : kOptionTable) {
+    if (entry.name == name || (!entry.shortName.empty() && entry.shortName == name)) return &entry;
   }
   return nullptr;
 }
 
 std::string usageLine() {
   std::string line = "usage: " + std::string(kProgram);
-  for (const OptionSpec& spec : kOptionTable) {
-    line += " [" + std::string(spec.name);
-    if (spec.valueIsOptional()) line += "[=" + std::string(spec.valueName) + "]";
-    if (spec.takesValue()) line += " " + std::string(spec.valueName);
+  for (const OptionSpec& entry : kOptionTable) {
+    line += " [" + std::string(entry.name);
+    if (entry.valueIsOptional()) line += "[=" + std::string(entry.valueName) + "]";
+    if (entry.takesValue()) line += " " + std::string(entry.valueName);
     line += "]";
   }
   return line + " [FILE]";
@@ -128,12 +128,12 @@ std::vector<std::string> argumentsForParser(const std::vector<std::string>& args
   for (const std::string& arg : args) {
     const std::size_t equals = arg.find('=');
     const std::string_view name = std::string_view(arg).substr(0, equals);
-    const OptionSpec* spec =
+    const OptionSpec* entry =
         optionsEnded || equals == std::string::npos ? nullptr : optionNamed(name);
-    if (spec != nullptr && spec->valueIsOptional()) {
-      *spec->text(options) = arg.substr(equals + 1);
+    if (entry != nullptr && entry->valueIsOptional()) {
+      *entry->text(options) = arg.substr(equals + 1);
       split.emplace_back(name);
-    } else if (spec != nullptr && spec->takesValue()) {
+    } else if (entry != nullptr && entry->takesValue()) {
       split.emplace_back(name);
       split.emplace_back(arg.substr(equals + 1));
     } else {
@@ -209,10 +209,10 @@ void printProblems(std::ostream& err, const std::vector<MenuProblem>& problems) 
 // Everything after parsing: the checks of the values, reading, converting,
 // writing and warning.
 int convert(Options& options, std::istream& in, std::ostream& out, std::ostream& err) {
-  for (const OptionSpec& spec : kOptionTable) {
-    if (spec.text == nullptr) continue;
-    if (const auto offset = firstInvalidByte(*spec.text(options))) {
-      err << kProgram << ": the value of " << spec.name << " is not valid UTF-8 (byte offset "
+  for (const OptionSpec& entry : kOptionTable) {
+    if (entry.text == nullptr) continue;
+    if (const auto offset = firstInvalidByte(*entry.text(options))) {
+      err << kProgram << ": the value of " << entry.name << " is not valid UTF-8 (byte offset "
           << *offset << ")\n";
       return kFailed;
     }
@@ -324,15 +324,15 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
       "standard output.",
       std::string(kProgram)};
   app.set_version_flag("--version", std::string(kProgram) + " " VARNHOLT_VERSION);
-  for (const OptionSpec& spec : kOptionTable) {
-    const std::string names = spec.shortName.empty()
-                                  ? std::string(spec.name)
-                                  : std::string(spec.shortName) + "," + std::string(spec.name);
-    if (spec.flag != nullptr) {
-      app.add_flag(names, *spec.flag(options), std::string(spec.help));
+  for (const OptionSpec& entry : kOptionTable) {
+    const std::string names = entry.shortName.empty()
+                                  ? std::string(entry.name)
+                                  : std::string(entry.shortName) + "," + std::string(entry.name);
+    if (entry.flag != nullptr) {
+      app.add_flag(names, *entry.flag(options), std::string(entry.help));
     } else {
-      app.add_option(names, *spec.text(options), std::string(spec.help))
-          ->type_name(std::string(spec.valueName))
+      app.add_option(names, *entry.text(options), std::string(entry.help))
+          ->type_name(std::string(entry.valueName))
           ->capture_default_str();
     }
   }

@@ -87,30 +87,32 @@ void checkRowsAndValueLists(const ConversionSettings& s, const std::vector<std::
   }
 }
 
-// With both options and sound settings (a version name of letters and digits
-// that starts with a letter no escape holds, colour codes as prefixes), texts
-// written as typed come back as typed, every one of them.
+// With both options and sound settings (a version name that no escape and no
+// prefix holds, colour codes as prefixes), texts written as typed come back
+// as typed, every one of them.
 void checkAsTypedComesBack(const ConversionSettings& drawn,
                            const std::vector<std::string_view>& lines) {
   ConversionSettings sound;
   sound.versionName = "v";
   for (char c : drawn.versionName) {
-    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) {
-      sound.versionName += c;
-    }
+    if (c >= '0' && c <= '9') sound.versionName += c;
   }
+  // Colour letters from g to u: none is a hex digit, "c", "x" or the "v" of
+  // the version name, so no setting occurs inside another or an escape.
   const auto colour = [](const std::string& from) {
     return from.empty()
                ? std::string()
                : "\\c" + std::string(
-                             1, static_cast<char>('g' + static_cast<unsigned char>(from[0]) % 16));
+                             1, static_cast<char>('g' + static_cast<unsigned char>(from[0]) % 15));
   };
   sound.prefix1 = colour(drawn.prefix1);
   sound.prefix2 = colour(drawn.prefix2);
   sound.safeIdentifiers = true;  // a quote in a plain identifier would end the text early
   sound.asTyped = true;
   const std::string menu = changelogToMenu(sound, lines);
-  const auto valueLists = splitContentLines(std::string_view(menu).substr(menu.find("\n}\n") + 3));
+  // Cut at LF alone: removing "==" from a stray byte pair can leave a NEL
+  // inside an identifier.
+  const auto valueLists = linesOf(std::string_view(menu).substr(menu.find("\n}\n") + 3));
   std::size_t k = 1;  // after the empty line that follows the foot
   for (std::string_view line : lines) {
     if (line.empty()) continue;

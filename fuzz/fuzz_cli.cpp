@@ -18,10 +18,10 @@ namespace {
 // conversions and not only the parser's errors.
 std::vector<std::string> knownArguments() {
   std::vector<std::string> known = {"--help", "--version", "--"};
-  for (const cli::OptionSpec& spec : cli::optionTable()) {
-    if (spec.name == "--output") continue;  // the fuzzer writes no files
-    known.emplace_back(spec.name);
-    if (spec.text != nullptr) known.push_back(std::string(spec.name) + "=");
+  for (const cli::OptionSpec& entry : cli::optionTable()) {
+    if (entry.name == "--output") continue;  // the fuzzer writes no files
+    known.emplace_back(entry.name);
+    if (entry.text != nullptr) known.push_back(std::string(entry.name) + "=");
   }
   return known;
 }

@@ -225,9 +225,9 @@ TEST(Cli, EveryStatusAndOptionIsDocumentedAlike) {
     EXPECT_NE(readme.find("| " + number + " | " + std::string(meaning) + " |"), std::string::npos);
     EXPECT_NE(manPage.find(".B " + number + "\n" + std::string(meaning) + "\n"), std::string::npos);
   }
-  for (const OptionSpec& spec : optionTable()) {
-    SCOPED_TRACE(spec.name);
-    const std::string name(spec.name);
+  for (const OptionSpec& entry : optionTable()) {
+    SCOPED_TRACE(entry.name);
+    const std::string name(entry.name);
     EXPECT_NE(help.find(name), std::string::npos);
     EXPECT_TRUE(readme.find("[" + name) != std::string::npos ||
                 readme.find("|" + name) != std::string::npos);

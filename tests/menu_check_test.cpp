@@ -134,47 +134,39 @@ TEST(FindMenuProblems, ReportsLineProblems) {
   }
 }
 
-// What the warnings say must match what the engine does with the line.
-TEST(FindMenuProblems, QuoteMessagesSayWhatHappens) {
+// What the warnings say must match what the engine does with the line: for
+// a quote, whether the file is rejected or a text cut or replaced; for a
+// backslash, what the player sees.
+TEST(FindMenuProblems, MessagesSayWhatHappens) {
   struct Case {
     const char* line;
+    ProblemKind kind;
     const char* says;
   };
+  constexpr auto kQuote = ProblemKind::QuoteInText;
+  constexpr auto kBackslash = ProblemKind::BackslashInText;
   const Case cases[] = {
-      {"-the \"Hard\" skill", "rejects what follows it with a script error"},
-      {"-cut\"}", "rejects what follows it"},
-      {"-cut\"} // the rest is a comment", "in the game the line shows only \"-cut\"."},
-      {"-x\"} OptionValue v1aA_0{0, \"y",
+      {"-the \"Hard\" skill", kQuote, "rejects what follows it with a script error"},
+      {"-cut\"}", kQuote, "rejects what follows it"},
+      {"-cut\"} // the rest is a comment", kQuote, "in the game the line shows only \"-cut\"."},
+      {"-x\"} OptionValue v1aA_0{0, \"y", kQuote,
        "the value list \"v1aA_0\" after the quote replaces the text"},
-      {"-x\"} OptionValue v1aA_0{0, \"y\"} z", "rejects what follows it"},
+      {"-x\"} OptionValue v1aA_0{0, \"y\"} z", kQuote, "rejects what follows it"},
+      {"-C:\\Games", kBackslash,
+       "\"\\G\", which the engine decodes: in the game it shows as \"G\""},
+      {"-\\\\nas", kBackslash,
+       "\"\\\\\", which the engine decodes: in the game it shows as one backslash"},
+      {"-a\\nb", kBackslash, "starts a new line"},
+      {"-a\\tb", kBackslash, "shows as a tab"},
+      {"-\\x41", kBackslash, "\"\\x41\", which the engine decodes: in the game it shows as \"A\""},
+      {"-\\xg", kBackslash, "ends the text there"},
+      {"-\\101", kBackslash, "shows as \"A\""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
     const auto problems = problemsOf({}, joined({"==A", c.line}));
     ASSERT_EQ(problems.size(), 1u) << listed(problems);
-    EXPECT_NE(problems[0].message.find(c.says), std::string::npos) << problems[0].message;
-  }
-}
-
-TEST(FindMenuProblems, BackslashMessagesSayWhatThePlayerSees) {
-  struct Case {
-    const char* line;
-    const char* says;
-  };
-  const Case cases[] = {
-      {"-C:\\Games", "\"\\G\", which the engine decodes: in the game it shows as \"G\""},
-      {"-\\\\nas", "\"\\\\\", which the engine decodes: in the game it shows as one backslash"},
-      {"-a\\nb", "starts a new line"},
-      {"-a\\tb", "shows as a tab"},
-      {"-\\x41", "\"\\x41\", which the engine decodes: in the game it shows as \"A\""},
-      {"-\\xg", "ends the text there"},
-      {"-\\101", "shows as \"A\""},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.line);
-    const auto problems = problemsOf({}, joined({"==A", c.line}));
-    ASSERT_EQ(problems.size(), 1u) << listed(problems);
-    EXPECT_EQ(problems[0].kind, ProblemKind::BackslashInText);
+    EXPECT_EQ(problems[0].kind, c.kind);
     EXPECT_NE(problems[0].message.find(c.says), std::string::npos) << problems[0].message;
   }
 }
