@@ -43,29 +43,43 @@ std::optional<std::string> cvarinfoProblem(std::string_view cvar) {
   }
   const std::string lower = lowerAscii(cvar);
   if (std::find(std::begin(kKeywords), std::end(kKeywords), lower) != std::end(kKeywords)) {
-    return "\"" + std::string(cvar) + "\" is a keyword of the engine's scanner";
+    std::string why = "\"";
+    why.append(cvar);
+    why.append("\" is a keyword of the engine's scanner");
+    return why;
   }
   return std::nullopt;
 }
 
 std::string cvarinfoDefinition(const ConversionSettings& settings) {
-  return "nosave int " + settings.cvar + " = 0;\n";
+  std::string line = "nosave int ";
+  line.append(settings.cvar);
+  line.append(" = 0;\n");
+  return line;
 }
 
 std::string menuLink(const ConversionSettings& settings, std::string_view menu) {
-  return "AddOptionMenu \"" + std::string(menu) + "\"\n{\n\tSubmenu \"" + settings.versionName +
-         " Changelog\", \"" + settings.versionName + "Changelog\"\n}\n";
+  std::string link = "AddOptionMenu \"";
+  link.append(menu);
+  link.append("\"\n{\n\tSubmenu \"");
+  link.append(settings.versionName);
+  link.append(" Changelog\", \"");
+  link.append(settings.versionName);
+  link.append("Changelog\"\n}\n");
+  return link;
 }
 
 std::optional<std::string> menuLinkProblem(const ConversionSettings& settings,
                                            std::string_view menu) {
   if (settings.versionName.starts_with('$')) {
-    return "the link's label \"" + settings.versionName +
+    std::string label = settings.versionName;
+    return "the link's label \"" + label +
            " Changelog\" starts with \"$\", so the game looks it up in its string table "
            "(LANGUAGE) instead of showing it. Start the version name with another character.";
   }
   if (menu.find('"') != std::string_view::npos || menu.ends_with('\\')) {
-    return "the menu name \"" + std::string(menu) +
+    std::string name(menu);
+    return "the menu name \"" + name +
            "\" holds a double quote or ends with a backslash, which breaks its string: the "
            "mod fails to load. Name the menu with letters, digits and \"_\".";
   }
