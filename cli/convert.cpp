@@ -259,7 +259,6 @@ int convert(Options& options, std::istream& in, std::ostream& out, std::ostream&
 
   std::optional<AtomicFile> outputFile;
   std::ostream* sink = &out;
-  const std::string outputName = options.output.empty() ? "standard output" : options.output;
   if (!options.output.empty()) {
     outputFile.emplace(options.output);
     if (!outputFile->ok()) {

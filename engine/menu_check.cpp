@@ -7,6 +7,7 @@
 
 #include "engine/detail/changelog_walker.h"
 #include "engine/detail/menudef_text.h"
+#include "engine/detail/text_ops.h"
 #include "engine/detail/value_list.h"
 #include "engine/mod_files.h"
 
@@ -42,8 +43,8 @@ bool endsWithLoneBackslash(std::string_view text) {
 // A small reader for what follows a value text cut short by a bare quote:
 // the rest of the line's text and the closing "\"}". The value list may
 // close there, and further value lists or a comment follow; anything else is
-// a script error. Returns whether the file still loads, and the names of the value
-// lists that the rest defines (each replaces a list of that name).
+// a script error. Returns whether the file still loads, and the names of the
+// value lists that the rest defines (each replaces a list of that name).
 struct AfterQuote {
   bool loads = false;
   std::vector<std::string> replaced;
@@ -148,14 +149,6 @@ bool startsWithDollar(std::string_view prefix, std::string_view line, bool asTyp
       detail::decodeEngineText(std::string(prefix) + std::string(line.substr(0, asTyped ? 0 : 4)));
   if (!start.empty()) return start[0] == '$';
   return asTyped && line.starts_with('$');
-}
-
-std::string lowerAscii(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lower;
 }
 
 // One run of lines that share an identifier stem: a section, or the lines
@@ -306,11 +299,9 @@ class Checker {
     if (const auto sequence = firstDecodedSequence(line, firstEscaped)) {
       add(number, ProblemKind::BackslashInText,
           "the text holds \"" + std::string(*sequence) +
-              "\", which the engine decodes: in the "
-              "game it " +
-              shownAs(*sequence) +
-              " (\"C:\\Games\" shows as \"C:Games\"). Write "
-              "\\\\ for a backslash, or turn on texts as typed.");
+              "\", which the engine decodes: in the game it " + shownAs(*sequence) +
+              " (\"C:\\Games\" shows as \"C:Games\"). Write \\\\ for a backslash, or turn on "
+              "texts as typed.");
     }
     if ((line.empty() ? before : line.back()) == '\\') {
       add(number, ProblemKind::FinalBackslash,
@@ -324,7 +315,7 @@ class Checker {
   void finishRun() {
     if (!run_) return;
     const SectionRun& run = *run_;
-    auto& seen = stems_[lowerAscii(run.name)];
+    auto& seen = stems_[detail::lowerAscii(run.name)];
     const bool usesItems = run.lastCounter >= 1;
     const std::optional<std::size_t>* earlier = nullptr;
     std::string clash;
@@ -373,6 +364,7 @@ std::vector<MenuProblem> findChangelogProblems(const ConversionSettings& setting
                                                std::span<const std::string_view> content_list) {
   std::vector<MenuProblem> problems;
   detail::ValueListStripper stripper(settings);
+  std::string unescaped;
   const auto removed =
       detail::removedPieces(settings.versionName, settings.prefix1, settings.prefix2);
   constexpr std::string_view kPieceNames[] = {"\"\\t\"",
@@ -398,9 +390,8 @@ std::vector<MenuProblem> findChangelogProblems(const ConversionSettings& setting
     }
     const std::string expected =
         settings.asTyped ? detail::unescapeAsTyped(written) : std::string(written);
-    const std::string_view back = detail::entryText(stripper.strip(line));
-    const std::string comesBack =
-        settings.asTyped ? detail::unescapeAsTyped(back) : std::string(back);
+    const std::string_view comesBack =
+        detail::textGoingBack(stripper.strip(line), settings.asTyped, unescaped);
     if (comesBack == expected) continue;
     std::string culprits;
     for (std::size_t p = 0; p < std::size(kPieceNames); ++p) {
@@ -412,7 +403,7 @@ std::vector<MenuProblem> findChangelogProblems(const ConversionSettings& setting
     }
     problems.push_back(
         {i + 1, ProblemKind::TextLostGoingBack,
-         "the text \"" + expected + "\" comes back as \"" + comesBack + "\"" +
+         "the text \"" + expected + "\" comes back as \"" + std::string(comesBack) + "\"" +
              (culprits.empty() ? std::string()
                                : ": " + culprits + " is removed wherever it stands") +
              ". Check the line after converting, or pick settings that no text holds."});

@@ -26,12 +26,7 @@ void writeChangelog(const ConversionSettings& settings, std::span<const std::str
     if (previousKey && *previousKey != key) out.put("\n");
     if (!previousKey) previousKey.emplace();
     previousKey->assign(key);
-    if (settings.asTyped) {
-      unescaped = detail::unescapeAsTyped(entryText(stripped));
-      out.put(unescaped);
-    } else {
-      out.put(entryText(stripped));
-    }
+    out.put(detail::textGoingBack(stripped, settings.asTyped, unescaped));
     if (i + 1 < lines.size()) out.put("\n");
   }
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "engine/detail/text_ops.h"
+
 namespace varnholt {
 
 namespace {
@@ -20,28 +22,19 @@ constexpr std::string_view kKeywords[] = {
     "var",      "vector2", "vector3", "void",   "volatile", "while"};
 
 bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-std::string lowerAscii(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lower;
-}
 
 }  // namespace
 
 std::optional<std::string> cvarinfoProblem(std::string_view cvar) {
   if (cvar.empty()) return "it is empty";
-  if (isDigit(cvar.front())) return "it starts with a digit";
+  if (detail::isAsciiDigit(cvar.front())) return "it starts with a digit";
   const auto bad = std::find_if(cvar.begin(), cvar.end(), [](char c) {
-    return !isAsciiLetter(c) && !isDigit(c) && c != '_';
+    return !isAsciiLetter(c) && !detail::isAsciiDigit(c) && c != '_';
   });
   if (bad != cvar.end()) {
     return "it holds characters other than ASCII letters, digits and \"_\"";
   }
-  const std::string lower = lowerAscii(cvar);
+  const std::string lower = detail::lowerAscii(cvar);
   if (std::find(std::begin(kKeywords), std::end(kKeywords), lower) != std::end(kKeywords)) {
     std::string why = "\"";
     why.append(cvar);

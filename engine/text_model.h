@@ -32,7 +32,7 @@ struct ConversionSettings {
 // are the whole result.
 using ChunkSink = std::function<void(std::string_view)>;
 
-// The lines of `content` (the seed's `content_list`), in order, as views into
+// The lines of `content` (the `content_list`), in order, as views into
 // it. A line ends at LF, CR, the pair CR LF (one break), VT, FF, U+001C,
 // U+001D, U+001E, NEL (U+0085), U+2028 or U+2029; the break is not part of
 // the line. A break at the very end opens no further line, so "" has no

@@ -57,6 +57,16 @@ std::string listed(const std::vector<MenuProblem>& problems) {
   return text;
 }
 
+// The problems' lines and kinds, in order, against what is expected; on a
+// mismatch the message lists what was found.
+testing::AssertionResult sameProblems(const std::vector<Expected>& expected,
+                                      const std::vector<MenuProblem>& problems) {
+  if (std::equal(expected.begin(), expected.end(), problems.begin(), problems.end())) {
+    return testing::AssertionSuccess();
+  }
+  return testing::AssertionFailure() << "found: " << listed(problems);
+}
+
 struct CheckCase {
   const char* name;
   std::string changelog;
@@ -123,8 +133,7 @@ TEST(FindMenuProblems, ReportsLineProblems) {
   for (const auto& c : kLineCases) {
     SCOPED_TRACE(c.name);
     const auto problems = problemsOf(ConversionSettings{}, c.changelog);
-    EXPECT_TRUE(std::equal(c.problems.begin(), c.problems.end(), problems.begin(), problems.end()))
-        << listed(problems);
+    EXPECT_TRUE(sameProblems(c.problems, problems));
     // Every message says what happens when the engine reads the menu.
     for (const auto& problem : problems) {
       EXPECT_TRUE(problem.message.find("the mod fails to load") != std::string::npos ||
@@ -211,8 +220,7 @@ TEST(FindMenuProblems, OptionsResolveWhatTheyFix) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const auto problems = problemsOf(c.settings, changelog);
-    EXPECT_TRUE(std::equal(c.problems.begin(), c.problems.end(), problems.begin(), problems.end()))
-        << listed(problems);
+    EXPECT_TRUE(sameProblems(c.problems, problems));
   }
 }
 
@@ -256,8 +264,7 @@ TEST(FindMenuProblems, ReportsSettingsOnce) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const auto problems = problemsOf(c.settings, changelog);
-    EXPECT_TRUE(std::equal(c.problems.begin(), c.problems.end(), problems.begin(), problems.end()))
-        << listed(problems);
+    EXPECT_TRUE(sameProblems(c.problems, problems));
   }
 }
 
@@ -281,8 +288,7 @@ TEST(FindMenuProblems, PrefixEndingInBackslashEscapesALeadingQuote) {
   const std::vector<Expected> prefixOnly = {{0, ProblemKind::PrefixBackslash}};
   for (const char* line : {"\"x", "x"}) {
     const auto problems = problemsOf(settings, joined({"==A", line}));
-    EXPECT_TRUE(std::equal(prefixOnly.begin(), prefixOnly.end(), problems.begin(), problems.end()))
-        << line << ": " << listed(problems);
+    EXPECT_TRUE(sameProblems(prefixOnly, problems)) << line;
   }
   EXPECT_EQ(problemsOf(settings, joined({"==A", "x\\"})).at(1).kind, ProblemKind::FinalBackslash);
 }

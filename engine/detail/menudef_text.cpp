@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "engine/detail/text_ops.h"
+
 namespace varnholt::detail {
 
 namespace {
@@ -12,8 +14,6 @@ constexpr char kHexDigits[] = "0123456789ABCDEF";
 bool endsName(unsigned char byte) {
   return byte <= 0x20 || kNameEnders.find(static_cast<char>(byte)) != std::string_view::npos;
 }
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 int hexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -114,7 +114,7 @@ std::optional<std::size_t> nameEnd(std::string_view text) {
 void appendSafeName(std::string_view text, bool atStart, std::string& out) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto byte = static_cast<unsigned char>(text[i]);
-    if (endsName(byte) || byte == '\'' || (atStart && i == 0 && isDigit(text[i]))) {
+    if (endsName(byte) || byte == '\'' || (atStart && i == 0 && isAsciiDigit(text[i]))) {
       appendHexByte('\'', byte, out);
     } else {
       out.push_back(text[i]);

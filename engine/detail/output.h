@@ -68,7 +68,7 @@ class Output {
   std::size_t used_ = 0;
 };
 
-// What `write(Output&)` appends, as one string (the seed's `finalcontent`).
+// What `write(Output&)` appends, as one string: `finalcontent`, the result.
 template <class Writer>
 std::string writtenWhole(Writer&& write) {
   std::string finalcontent;

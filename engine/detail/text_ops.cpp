@@ -46,6 +46,14 @@ void removeAllInPlace(std::string& text, std::string_view pattern) {
   text.resize(write + (text.size() - read));
 }
 
+std::string lowerAscii(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lower;
+}
+
 std::size_t lastCharacterStart(std::string_view text) {
   if (text.empty()) return 0;
   std::size_t start = text.size() - 1;

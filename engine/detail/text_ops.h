@@ -30,6 +30,12 @@ bool removeAllIfPresent(std::string_view text, std::string_view pattern, std::st
 // dropped, so a long text needs no second buffer.
 void removeAllInPlace(std::string& text, std::string_view pattern);
 
+// `text` with its ASCII capitals in lower case; other bytes stay, so the
+// engines' case-blind name comparison becomes plain equality.
+std::string lowerAscii(std::string_view text);
+
+inline bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+
 // Byte offset of the last code point of `text` (0 for an empty text). On
 // malformed UTF-8 it steps back over at most three continuation bytes.
 std::size_t lastCharacterStart(std::string_view text);

@@ -31,4 +31,11 @@ std::string_view entryText(std::string_view stripped) {
   return quote == std::string_view::npos ? stripped : stripped.substr(quote + 1);
 }
 
+std::string_view textGoingBack(std::string_view stripped, bool asTyped, std::string& buffer) {
+  const std::string_view text = entryText(stripped);
+  if (!asTyped) return text;
+  buffer = unescapeAsTyped(text);
+  return buffer;
+}
+
 }  // namespace varnholt::detail

@@ -35,4 +35,9 @@ std::string_view sectionKey(std::string_view stripped);
 // the whole line.
 std::string_view entryText(std::string_view stripped);
 
+// The entry's text as the conversion back writes it: entryText, and with
+// `asTyped` unescaped into `buffer`. The view points into `stripped` or
+// `buffer`.
+std::string_view textGoingBack(std::string_view stripped, bool asTyped, std::string& buffer);
+
 }  // namespace varnholt::detail
