@@ -35,15 +35,8 @@ class IdentifierWalker {
 
  private:
   void rebuildStem() {
-    if (settings_.safeIdentifiers) {
-      stem_.clear();
-      detail::appendSafeName(settings_.versionName, true, stem_);
-      detail::appendSafeName(walker_.sectionName(), settings_.versionName.empty(), stem_);
-    } else {
-      stem_.assign(settings_.versionName);
-      stem_.append(walker_.sectionName());
-    }
-    stem_.push_back('_');
+    stem_.clear();
+    detail::appendIdentifierStem(settings_, walker_.sectionName(), stem_);
   }
 
   const ConversionSettings& settings_;

@@ -1,5 +1,6 @@
 #include "engine/detail/changelog_walker.h"
 
+#include "engine/detail/menudef_text.h"
 #include "engine/detail/text_ops.h"
 
 namespace varnholt::detail {
@@ -13,6 +14,18 @@ ChangelogWalker::Kind ChangelogWalker::step(std::string_view line) {
   if (line.empty()) return Kind::Empty;
   ++ver_;
   return Kind::Item;
+}
+
+void appendIdentifierStem(const ConversionSettings& settings, std::string_view sectionName,
+                          std::string& out) {
+  if (settings.safeIdentifiers) {
+    appendSafeName(settings.versionName, true, out);
+    appendSafeName(sectionName, settings.versionName.empty(), out);
+  } else {
+    out.append(settings.versionName);
+    out.append(sectionName);
+  }
+  out.push_back('_');
 }
 
 }  // namespace varnholt::detail

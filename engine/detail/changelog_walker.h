@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/text_model.h"
+
 namespace varnholt::detail {
 
 // Feed it the lines in order. A line holding "==" is a section line: it sets
@@ -27,5 +29,11 @@ class ChangelogWalker {
   std::string name_;
   std::size_t ver_ = 0;
 };
+
+// Appends an identifier's fixed part for `sectionName`: versionName, the
+// section name and "_", written as one name when the settings ask for safe
+// identifiers. The counter follows it.
+void appendIdentifierStem(const ConversionSettings& settings, std::string_view sectionName,
+                          std::string& out);
 
 }  // namespace varnholt::detail

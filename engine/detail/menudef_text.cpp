@@ -189,6 +189,21 @@ std::string decodeEngineText(std::string_view written) {
   return shown;
 }
 
+std::string scannedString(std::string_view written) {
+  std::string scanned;
+  for (std::size_t i = 0; i < written.size(); ++i) {
+    if (written[i] == '\\' && i + 1 < written.size() && written[i + 1] == '"') {
+      scanned.push_back('"');
+      ++i;
+    } else if (written[i] == '"') {
+      break;
+    } else {
+      scanned.push_back(written[i]);
+    }
+  }
+  return scanned;
+}
+
 RemovedPieces removedPieces(std::string_view versionName, std::string_view prefix1,
                             std::string_view prefix2) {
   return {{"\\t", "OptionValue ", versionName, prefix1, prefix2, "\"}"}};

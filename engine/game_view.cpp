@@ -1,0 +1,192 @@
+#include "engine/game_view.h"
+
+#include <unordered_map>
+
+#include "engine/detail/changelog_walker.h"
+#include "engine/detail/menudef_text.h"
+#include "engine/detail/text_ops.h"
+#include "engine/menu_check.h"
+
+namespace varnholt {
+
+namespace {
+
+using detail::ChangelogWalker;
+
+constexpr std::string_view kRule =
+    "===============================================================";
+
+// Colours by name for \c[Name], as the engine's colour table spells them
+// (compared without regard to case or blanks).
+struct NamedColour {
+  std::string_view name;
+  TextColour colour;
+};
+constexpr NamedColour kColourNames[] = {
+    {"brick", TextColour::Brick},
+    {"tan", TextColour::Tan},
+    {"gray", TextColour::Gray},
+    {"grey", TextColour::Gray},
+    {"green", TextColour::Green},
+    {"brown", TextColour::Brown},
+    {"gold", TextColour::Gold},
+    {"red", TextColour::Red},
+    {"blue", TextColour::Blue},
+    {"orange", TextColour::Orange},
+    {"white", TextColour::White},
+    {"yellow", TextColour::Yellow},
+    {"untranslated", TextColour::Untranslated},
+    {"black", TextColour::Black},
+    {"lightblue", TextColour::LightBlue},
+    {"cream", TextColour::Cream},
+    {"olive", TextColour::Olive},
+    {"darkgreen", TextColour::DarkGreen},
+    {"darkred", TextColour::DarkRed},
+    {"darkbrown", TextColour::DarkBrown},
+    {"purple", TextColour::Purple},
+    {"darkgray", TextColour::DarkGray},
+    {"darkgrey", TextColour::DarkGray},
+    {"cyan", TextColour::Cyan},
+    {"ice", TextColour::Ice},
+    {"fire", TextColour::Fire},
+    {"sapphire", TextColour::Sapphire},
+    {"teal", TextColour::Teal},
+};
+
+// The option menu's own colours: values, the title and header rows.
+constexpr TextColour kValueColour = TextColour::Gray;
+constexpr TextColour kTitleColour = TextColour::Red;
+constexpr TextColour kHeaderColour = TextColour::Gold;
+
+TextColour namedColour(std::string_view name, TextColour otherwise) {
+  std::string key;
+  for (char c : detail::lowerAscii(name)) {
+    if (c != ' ') key.push_back(c);
+  }
+  for (const auto& [known, colour] : kColourNames) {
+    if (known == key) return colour;
+  }
+  return otherwise;
+}
+
+// Cuts a decoded text into runs at its colour escapes (the byte 0x1C, then
+// a letter, "[Name]" or another character, which gives the default).
+std::vector<TextRun> colourRuns(std::string_view shown, TextColour base) {
+  std::vector<TextRun> runs;
+  TextColour colour = base;
+  std::string text;
+  const auto flush = [&] {
+    if (!text.empty()) runs.push_back({std::move(text), colour});
+    text.clear();
+  };
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    if (shown[i] != '\x1c') {
+      text.push_back(shown[i]);
+      continue;
+    }
+    flush();
+    if (i + 1 >= shown.size()) break;
+    const char code = shown[++i];
+    const char lower = static_cast<char>(code >= 'A' && code <= 'Z' ? code - 'A' + 'a' : code);
+    if (lower >= 'a' && lower <= 'z') {
+      colour = static_cast<TextColour>(lower - 'a');
+    } else if (code == '[') {
+      const std::size_t close = shown.find(']', i);
+      const std::size_t end = close == std::string_view::npos ? shown.size() : close;
+      colour = namedColour(shown.substr(i + 1, end - i - 1), base);
+      i = end;
+    } else {
+      colour = base;
+    }
+  }
+  flush();
+  return runs;
+}
+
+void addProblem(std::string& to, const std::string& message) {
+  if (!to.empty()) to += '\n';
+  to += message;
+}
+
+}  // namespace
+
+Rgb rgbOf(TextColour colour) {
+  constexpr Rgb kTable[] = {
+      {0xFF, 0xB8, 0xB8}, {0xFF, 0xEB, 0xDF}, {0xEF, 0xEF, 0xEF}, {0x77, 0xFF, 0x6F},
+      {0xBF, 0xA7, 0x8F}, {0xFF, 0xFF, 0x73}, {0xFF, 0x00, 0x00}, {0x00, 0x00, 0xFF},
+      {0xFF, 0x80, 0x00}, {0xFF, 0xFF, 0xFF}, {0xFC, 0xD0, 0x43}, {0xDF, 0xDF, 0xDF},
+      {0x50, 0x50, 0x50}, {0xB4, 0xB4, 0xFF}, {0xFF, 0xBF, 0x9B}, {0x7B, 0x7F, 0x50},
+      {0x43, 0x93, 0x37}, {0xAF, 0x2B, 0x2B}, {0xA3, 0x6B, 0x3F}, {0xCF, 0x00, 0xCF},
+      {0x8B, 0x8B, 0x8B}, {0x00, 0xF0, 0xF0}, {0xDF, 0xEF, 0xFF}, {0xFF, 0xB0, 0x40},
+      {0x40, 0x90, 0xFF}, {0x00, 0xD0, 0xC0},
+  };
+  return kTable[static_cast<std::size_t>(colour)];
+}
+
+std::vector<GameRow> gameMenu(const ConversionSettings& settings,
+                              std::span<const std::string_view> content_list) {
+  std::vector<GameRow> rows;
+  rows.reserve(content_list.size() + 5);
+  rows.push_back(
+      {GameRow::Kind::Title, {{settings.versionName + " Changelog", kTitleColour}}, 0, {}});
+  rows.push_back({GameRow::Kind::Rule, {{std::string(kRule), kHeaderColour}}, 0, {}});
+  rows.push_back({GameRow::Kind::Empty, {}, 0, {}});
+
+  // Each entry shows the text of the last value list of its identifier, as
+  // the engine keeps only that one; names compare without regard to case.
+  struct Entry {
+    std::size_t row;
+    std::string identifier;
+    std::string written;
+  };
+  std::vector<Entry> entries;
+  std::unordered_map<std::string, std::size_t> lastOf;
+  const auto removed =
+      detail::removedPieces(settings.versionName, settings.prefix1, settings.prefix2);
+  ChangelogWalker walker;
+  for (std::size_t i = 0; i < content_list.size(); ++i) {
+    const std::string_view line = content_list[i];
+    const auto kind = walker.step(line);
+    if (kind == ChangelogWalker::Kind::Empty) {
+      rows.push_back({GameRow::Kind::Empty, {}, i + 1, {}});
+      continue;
+    }
+    const std::string& prefix =
+        kind == ChangelogWalker::Kind::Section ? settings.prefix1 : settings.prefix2;
+    Entry entry{rows.size(), {}, prefix};
+    detail::appendIdentifierStem(settings, walker.sectionName(), entry.identifier);
+    entry.identifier += std::to_string(walker.counter());
+    entry.written +=
+        settings.asTyped ? detail::escapeAsTyped(line, prefix, removed) : std::string(line);
+    lastOf[detail::lowerAscii(entry.identifier)] = entries.size();
+    entries.push_back(std::move(entry));
+    rows.push_back({GameRow::Kind::Entry, {}, i + 1, {}});
+  }
+  for (const Entry& entry : entries) {
+    const Entry& shown = entries[lastOf[detail::lowerAscii(entry.identifier)]];
+    GameRow& row = rows[entry.row];
+    row.runs =
+        colourRuns(detail::decodeEngineText(detail::scannedString(shown.written)), kValueColour);
+    if (&shown != &entry) {
+      addProblem(row.problem, "in the game this row shows the text of line " +
+                                  std::to_string(rows[shown.row].line) +
+                                  ", whose value list has the same name \"" + shown.identifier +
+                                  "\"");
+    }
+  }
+
+  rows.push_back({GameRow::Kind::Empty, {}, 0, {}});
+  rows.push_back({GameRow::Kind::Rule, {{std::string(kRule), kHeaderColour}}, 0, {}});
+
+  std::unordered_map<std::size_t, std::size_t> rowOfLine;
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    if (rows[r].line != 0) rowOfLine[rows[r].line] = r;
+  }
+  for (const MenuProblem& problem : findMenuProblems(settings, content_list)) {
+    const auto found = rowOfLine.find(problem.line);
+    addProblem(rows[found == rowOfLine.end() ? 0 : found->second].problem, problem.message);
+  }
+  return rows;
+}
+
+}  // namespace varnholt

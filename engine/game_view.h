@@ -1,0 +1,77 @@
+// The changelog menu as the game draws it: the title, the two rules, one row
+// per line with its text decoded as the engine decodes it and cut where the
+// engine's reader cuts it, each run of text in the engine's text colour, and
+// on each row the problems that make the game show it otherwise than typed.
+// A front end only has to paint the rows.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/text_model.h"
+
+namespace varnholt {
+
+// The engine's text colours, in the order of their colour-code letters: \ca
+// is Brick, \cb Tan, ... \cz Teal.
+enum class TextColour {
+  Brick,
+  Tan,
+  Gray,
+  Green,
+  Brown,
+  Gold,
+  Red,
+  Blue,
+  Orange,
+  White,
+  Yellow,
+  Untranslated,
+  Black,
+  LightBlue,
+  Cream,
+  Olive,
+  DarkGreen,
+  DarkRed,
+  DarkBrown,
+  Purple,
+  DarkGray,
+  Cyan,
+  Ice,
+  Fire,
+  Sapphire,
+  Teal,
+};
+
+struct Rgb {
+  std::uint8_t red, green, blue;
+};
+
+// The bright end of the colour's range, as the menu's small font shows it.
+Rgb rgbOf(TextColour colour);
+
+struct TextRun {
+  std::string text;  // UTF-8, colour codes removed
+  TextColour colour;
+};
+
+struct GameRow {
+  enum class Kind { Title, Rule, Empty, Entry };
+  Kind kind;
+  std::vector<TextRun> runs;  // empty for an empty row
+  std::size_t line = 0;       // the changelog line, from 1; 0 for the menu's own rows
+  std::string problem;        // why the game shows it otherwise; empty when it shows as typed
+};
+
+// The rows of the menu that changelogToMenu(settings, content_list) writes,
+// from the title down: the title, a rule, an empty row, one row per line, an
+// empty row and a rule. Settings problems are shown on the title row. Texts
+// that start with "$" are shown as they stand (the game would look them up).
+std::vector<GameRow> gameMenu(const ConversionSettings& settings,
+                              std::span<const std::string_view> content_list);
+
+}  // namespace varnholt
