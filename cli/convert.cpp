@@ -1,7 +1,6 @@
 #include "cli/convert.h"
 
 #include <sys/stat.h>
-#include <utf8.h>
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cerrno>
@@ -28,34 +27,6 @@ namespace varnholt::cli {
 namespace {
 
 constexpr std::string_view kProgram = "varnholt-convert";
-// The byte offset of the first byte that does not belong to well-formed UTF-8
-// (stray bytes, surrogates, overlong forms, values past U+10FFFF). ASCII is
-// skipped eight bytes at a time; each run of other bytes is checked whole,
-// since no well-formed sequence holds an ASCII byte.
-std::optional<std::size_t> firstInvalidByte(std::string_view text) {
-  const char* const begin = text.data();
-  const char* const end = begin + text.size();
-  const char* at = begin;
-  while (at != end) {
-    std::uint64_t word;
-    if (end - at >= 8 && (std::memcpy(&word, at, 8), (word & 0x8080808080808080u) == 0)) {
-      at += 8;
-      continue;
-    }
-    if (static_cast<unsigned char>(*at) < 0x80) {
-      ++at;
-      continue;
-    }
-    const char* runEnd = at;
-    while (runEnd != end && static_cast<unsigned char>(*runEnd) >= 0x80) ++runEnd;
-    if (const char* invalid = utf8::find_invalid(at, runEnd); invalid != runEnd) {
-      return static_cast<std::size_t>(invalid - begin);
-    }
-    at = runEnd;
-  }
-  return std::nullopt;
-}
-
 constexpr OptionSpec kOptionTable[] = {
     {"--to-changelog", "", "",
      "Convert value lists back to a changelog (default: changelog to menu)",
@@ -211,7 +182,7 @@ void printProblems(std::ostream& err, const std::vector<MenuProblem>& problems) 
 int convert(Options& options, std::istream& in, std::ostream& out, std::ostream& err) {
   for (const OptionSpec& entry : kOptionTable) {
     if (entry.text == nullptr) continue;
-    if (const auto offset = firstInvalidByte(*entry.text(options))) {
+    if (const auto offset = firstInvalidUtf8(*entry.text(options))) {
       err << kProgram << ": the value of " << entry.name << " is not valid UTF-8 (byte offset "
           << *offset << ")\n";
       return kFailed;
@@ -250,7 +221,7 @@ int convert(Options& options, std::istream& in, std::ostream& out, std::ostream&
           << (errno != 0 ? std::strerror(errno) : "read failed") << '\n';
       return kFailed;
     }
-    if (const auto offset = firstInvalidByte(inputText->view())) {
+    if (const auto offset = firstInvalidUtf8(inputText->view())) {
       err << kProgram << ": " << inputName << " is not valid UTF-8 (byte offset " << *offset
           << ")\n";
       return kFailed;

@@ -1,6 +1,8 @@
 #include "engine/text_model.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "engine/detail/line_reader.h"
 
@@ -14,6 +16,48 @@ std::vector<std::string_view> splitContentLines(std::string_view content) {
   std::string_view line;
   while (reader.next(line)) lines.push_back(line);
   return lines;
+}
+
+std::optional<std::size_t> firstInvalidUtf8(std::string_view text) {
+  const auto byteAt = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const std::size_t size = text.size();
+  std::size_t at = 0;
+  while (at < size) {
+    // ASCII eight bytes at a time.
+    if (std::uint64_t word; size - at >= 8 && (std::memcpy(&word, text.data() + at, 8),
+                                               (word & 0x8080808080808080u) == 0)) {
+      at += 8;
+      continue;
+    }
+    const unsigned char lead = byteAt(at);
+    if (lead < 0x80) {
+      ++at;
+      continue;
+    }
+    // The length and the range the second byte must lie in, which rules
+    // out overlong forms, surrogates and values past U+10FFFF.
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      length = 3;
+      if (lead == 0xE0) low = 0xA0;
+      if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      length = 4;
+      if (lead == 0xF0) low = 0x90;
+      if (lead == 0xF4) high = 0x8F;
+    } else {
+      return at;
+    }
+    if (size - at < length || byteAt(at + 1) < low || byteAt(at + 1) > high) return at;
+    for (std::size_t i = 2; i < length; ++i) {
+      if ((byteAt(at + i) & 0xC0) != 0x80) return at;
+    }
+    at += length;
+  }
+  return std::nullopt;
 }
 
 }  // namespace varnholt

@@ -4,7 +4,9 @@
 // U+0000 is a character like any other.
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,5 +40,11 @@ using ChunkSink = std::function<void(std::string_view)>;
 // the line. A break at the very end opens no further line, so "" has no
 // lines, "a\n" one and "\n\n" two. `content` must outlive the views.
 std::vector<std::string_view> splitContentLines(std::string_view content);
+
+// The byte offset of the first byte of `text` that does not belong to
+// well-formed UTF-8 (a stray or missing continuation byte, an overlong form,
+// a surrogate, a value past U+10FFFF): the start of the faulty sequence. No
+// value when the whole text is well-formed.
+std::optional<std::size_t> firstInvalidUtf8(std::string_view text);
 
 }  // namespace varnholt

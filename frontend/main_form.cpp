@@ -1,18 +1,104 @@
 #include "frontend/main_form.h"
 
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <variant>
 
 #include "engine/changelog_to_menu.h"
+#include "engine/game_view.h"
+#include "engine/menu_check.h"
 #include "engine/menu_to_changelog.h"
+#include "engine/mod_files.h"
 #include "engine/text_model.h"
 
 namespace varnholt::gui {
 
 namespace {
 
-std::string valueOf(const Event& event, std::string_view key) {
-  const auto found = event.values.find(std::string(key));
-  return found == event.values.end() ? std::string() : found->second;
+using Values = std::map<std::string, std::string>;
+
+std::string valueOf(const Values& values, std::string_view key) {
+  const auto found = values.find(std::string(key));
+  return found == values.end() ? std::string() : found->second;
+}
+
+ConversionSettings settingsOf(const Values& values) {
+  ConversionSettings settings;
+  settings.versionName = valueOf(values, kVersionKey);
+  settings.cvar = valueOf(values, kCvarKey);
+  settings.prefix1 = valueOf(values, kPrefix1Key);
+  settings.prefix2 = valueOf(values, kPrefix2Key);
+  settings.safeIdentifiers = valueOf(values, kSafeKey) == "1";
+  settings.asTyped = valueOf(values, kTypedKey) == "1";
+  return settings;
+}
+
+// The values of the untouched form.
+Values initialValues(const WindowLayout& layout) {
+  Values values;
+  for (const Row& row : layout.rows) {
+    for (const Element& element : row) {
+      if (const auto* field = std::get_if<InputField>(&element)) {
+        values[field->key] = field->initialText;
+      } else if (const auto* box = std::get_if<TextBox>(&element)) {
+        values[box->key] = box->initialText;
+      } else if (const auto* check = std::get_if<CheckBox>(&element)) {
+        values[check->key] = check->checked ? "1" : "0";
+      }
+    }
+  }
+  return values;
+}
+
+// The problems of the current direction, worded as the converter prints
+// them ("line N: " and the message).
+std::vector<ProblemRow> problemRows(const Values& values, bool windowType) {
+  const ConversionSettings settings = settingsOf(values);
+  const std::string content = valueOf(values, kContentKey);
+  const auto content_list = splitContentLines(content);
+  const auto problems = windowType ? findMenuProblems(settings, content_list)
+                                   : findChangelogProblems(settings, content_list);
+  std::vector<ProblemRow> rows;
+  rows.reserve(problems.size());
+  for (const MenuProblem& problem : problems) {
+    rows.push_back({problem.line, problem.line == 0 ? problem.message
+                                                    : "line " + std::to_string(problem.line) +
+                                                          ": " + problem.message});
+  }
+  return rows;
+}
+
+// The file's text; or no value, with `error` saying why it cannot go into
+// the box.
+std::optional<std::string> readChangelog(const std::string& path, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  std::string text;
+  if (in) text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (!in.is_open() || in.bad()) {
+    error = "Cannot read " + path + ".";
+    return std::nullopt;
+  }
+  if (const auto offset = firstInvalidUtf8(text)) {
+    error = path + " is not valid UTF-8 (byte offset " + std::to_string(*offset) +
+            "); the changelog is left as it was.";
+    return std::nullopt;
+  }
+  return text;
+}
+
+// The CVARINFO line and the link, as one text to copy from.
+std::string cvarinfoAndLink(const ConversionSettings& settings) {
+  std::string text = "// CVARINFO\n";
+  if (const auto why = cvarinfoProblem(settings.cvar)) {
+    text +=
+        "// CVARINFO cannot define the console variable \"" + settings.cvar + "\": " + *why + "\n";
+  } else {
+    text += cvarinfoDefinition(settings);
+  }
+  text += "\n// MENUDEF, after the changelog menu\n";
+  text += menuLink(settings, kDefaultLinkMenu);
+  return text;
 }
 
 }  // namespace
@@ -27,50 +113,103 @@ WindowLayout mainFormLayout() {
           {Label{"Dummy CVAR"}, InputField{key(kCvarKey), initial.cvar, {}}},
           {Label{"Section Prefix"}, InputField{key(kPrefix1Key), initial.prefix1, 12},
            Label{"Subsection Prefix"}, InputField{key(kPrefix2Key), initial.prefix2, 12}},
+          {CheckBox{key(kSafeKey), "Safe identifiers", false},
+           CheckBox{key(kTypedKey), "Show texts as typed", false}},
           {TextBox{key(kContentKey), std::string(forwardSample), 62, 7, "Changelog"}},
+          {ProblemList{key(kProblemsKey), 4, "Problems"}},
           {Button{std::string(kSubmit), "Ctrl+Return"}, Button{std::string(kCancel), "Esc"},
-           Button{std::string(kSwap), ""}},
+           Button{std::string(kSwap), ""}, Button{std::string(kOpen), "Ctrl+O"}},
       }};
 }
 
-int runMainForm(Toolkit& toolkit) {
+int runMainForm(Toolkit& toolkit, const std::optional<std::string>& file) {
   toolkit.chooseTheme();
+  const WindowLayout layout = mainFormLayout();
   // The run's outcome: 0 while the form is open, -1 once it was closed or
   // cancelled, 1 once it was submitted.
   int cancel = 0;
   // The direction: true converts a changelog to a menu, false value lists
   // back to a changelog.
   bool windowType = true;
-  const auto window = toolkit.openWindow(mainFormLayout());
+  const auto window = toolkit.openWindow(layout);
+  const std::string contentKey(kContentKey);
+  const std::string problemsKey(kProblemsKey);
 
-  Event event;
+  Values values = initialValues(layout);
+  // What the program last put into the box: closing asks first when the box
+  // holds anything else.
+  std::string lastSet = window->text(contentKey);
+  const auto refresh = [&] {
+    window->setProblems(problemsKey, contentKey, problemRows(values, windowType));
+  };
+  const auto put = [&](const std::string& text) {
+    window->setText(contentKey, text);
+    lastSet = window->text(contentKey);
+    values[contentKey] = lastSet;
+    refresh();
+  };
+  const auto load = [&](const std::string& path) {
+    std::string error;
+    if (const auto text = readChangelog(path, error)) {
+      put(*text);
+    } else {
+      toolkit.showMessage("Cannot open the file", error);
+    }
+  };
+  if (file) {
+    load(*file);
+  } else {
+    refresh();
+  }
+
   while (cancel == 0) {
-    event = window->read();
-    if (event.closed() || *event.button == kCancel) {
+    const Event event = window->read();
+    values = event.values;
+    const bool wantsToEnd =
+        event.closed() || (event.kind == Event::Kind::Button && event.button == kCancel);
+    if (wantsToEnd) {
+      const bool keep = valueOf(values, kContentKey) != lastSet &&
+                        toolkit.ask({std::string(kDiscardTitle),
+                                     "The changelog has changes that are not saved anywhere.",
+                                     {std::string(kDiscard), std::string(kKeepEditing)},
+                                     std::string(kKeepEditing)}) != kDiscard;
+      if (keep) continue;
       cancel = -1;
       window->close();
-    } else if (*event.button == kSubmit) {
+    } else if (event.kind == Event::Kind::Edited) {
+      refresh();
+    } else if (event.kind == Event::Kind::ProblemChosen) {
+      window->goToLine(contentKey, event.line);
+    } else if (event.kind == Event::Kind::FileDropped) {
+      load(event.path);
+    } else if (event.kind != Event::Kind::Button) {
+      continue;
+    } else if (event.button == kSubmit) {
       cancel = 1;
       window->close();
-    } else if (*event.button == kSwap) {
-      window->setText(std::string(kContentKey),
-                      std::string(windowType ? reverseSample : forwardSample));
+    } else if (event.button == kSwap) {
       windowType = !windowType;
+      put(std::string(windowType ? forwardSample : reverseSample));
+    } else if (event.button == kOpen) {
+      if (const auto path = toolkit.chooseFileToOpen("Open a changelog")) load(*path);
     }
   }
   if (cancel == -1) return 0;
 
-  ConversionSettings settings;
-  settings.versionName = valueOf(event, kVersionKey);
-  settings.cvar = valueOf(event, kCvarKey);
-  settings.prefix1 = valueOf(event, kPrefix1Key);
-  settings.prefix2 = valueOf(event, kPrefix2Key);
-  const std::string content = valueOf(event, kContentKey);
+  const ConversionSettings settings = settingsOf(values);
+  const std::string content = valueOf(values, kContentKey);
   // The box's lines, and the result text of the one conversion.
   const auto content_list = splitContentLines(content);
-  const std::string finalcontent = windowType ? changelogToMenu(settings, content_list)
-                                              : menuToChangelog(settings, content_list);
-  toolkit.showResult(std::string(kResultTitle), finalcontent, kResultWidthCells);
+  ResultView view{std::string(kResultTitle), kResultWidthCells, {}, std::nullopt, {}};
+  if (windowType) {
+    view.tabs.push_back({"MENUDEF", changelogToMenu(settings, content_list)});
+    view.tabs.push_back({"CVARINFO and link", cvarinfoAndLink(settings)});
+    view.game = gameMenu(settings, content_list);
+    view.gameTabName = "In the game";
+  } else {
+    view.tabs.push_back({"Changelog", menuToChangelog(settings, content_list)});
+  }
+  toolkit.showResult(view);
   return 0;
 }
 

@@ -3,6 +3,8 @@
 // window, written against the Toolkit interface.
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "frontend/toolkit.h"
@@ -12,12 +14,20 @@ namespace varnholt::gui {
 inline constexpr std::string_view kSubmit = "Submit";
 inline constexpr std::string_view kCancel = "Cancel";
 inline constexpr std::string_view kSwap = "Swap Conversion";
+inline constexpr std::string_view kOpen = "Open...";
 
 inline constexpr std::string_view kVersionKey = "-VERSION-";
 inline constexpr std::string_view kCvarKey = "-CVAR-";
 inline constexpr std::string_view kPrefix1Key = "-PREFIX1-";
 inline constexpr std::string_view kPrefix2Key = "-PREFIX2-";
 inline constexpr std::string_view kContentKey = "-CONTENT-";
+inline constexpr std::string_view kSafeKey = "-SAFE-";
+inline constexpr std::string_view kTypedKey = "-TYPED-";
+inline constexpr std::string_view kProblemsKey = "-PROBLEMS-";
+
+inline constexpr std::string_view kDiscardTitle = "Discard the changelog?";
+inline constexpr std::string_view kDiscard = "Discard";
+inline constexpr std::string_view kKeepEditing = "Keep Editing";
 
 inline constexpr std::string_view kFormTitle = "Varnholt v2";
 inline constexpr std::string_view kResultTitle = "Converted Changelog";
@@ -41,13 +51,17 @@ inline constexpr std::string_view reverseSample =
     "OptionValue v1aVarnholt_1{0, \"\\cj-Made by Orvanto\"}\n"
     "OptionValue v1aVarnholt_2{0, \"\\cj--Contact at orvanto on Discord\"}";
 
-// The form: four settings fields with their labels, the text box and the
-// three buttons, in five rows.
+// The form: four settings fields with their labels, the two output options,
+// the text box, the problem list and the buttons.
 WindowLayout mainFormLayout();
 
 // Runs the form until it is submitted, cancelled or closed; after a submit,
 // converts once in the current direction and shows the result until it is
-// dismissed. Returns the program's exit status.
-int runMainForm(Toolkit& toolkit);
+// dismissed. While the form is open the problem list follows every edit;
+// Open... and a file dropped on the box load a file into it. Cancel and
+// closing ask first when the box holds text the program did not put there.
+// With `file`, the form starts with that file in the box. Returns the
+// program's exit status.
+int runMainForm(Toolkit& toolkit, const std::optional<std::string>& file = std::nullopt);
 
 }  // namespace varnholt::gui

@@ -1,24 +1,43 @@
 #include "frontend/qt_toolkit.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QEventLoop>
+#include <QFileDialog>
 #include <QFontDatabase>
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
 #include <QMimeData>
+#include <QPainter>
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSaveFile>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStyleFactory>
+#include <QTabWidget>
+#include <QTextBlock>
 #include <QTextDocumentFragment>
+#include <QTimer>
+#include <QToolTip>
+#include <QUrl>
 #include <QVBoxLayout>
+#include <deque>
 #include <functional>
+#include <limits>
+#include <set>
 
 namespace varnholt::gui {
 
@@ -43,17 +62,18 @@ int cellsHigh(const QWidget& widget, int cells) {
 
 // A text area of `width` x `height` cells, frame, margins and scroll bar
 // included, so that the cells are all text.
-void sizeTextArea(QPlainTextEdit& area, int width, int height) {
+void sizeTextArea(QPlainTextEdit& area, int width, int height, int margin = 0) {
   const int chrome = 2 * (area.frameWidth() + static_cast<int>(area.document()->documentMargin()));
   area.setMinimumSize(
-      cellsWide(area, width) + chrome + area.verticalScrollBar()->sizeHint().width(),
+      cellsWide(area, width) + chrome + margin + area.verticalScrollBar()->sizeHint().width(),
       cellsHigh(area, height) + chrome);
 }
 
-// The box's text exactly as typed: toPlainText() would turn no-break spaces
-// into blanks. Blocks are separated by U+2029, which is a line break to the
-// engine just as the LF the user typed.
-QString rawText(const QPlainTextEdit& box) { return box.document()->toRawText(); }
+// The area's text exactly as typed: toPlainText() would turn no-break spaces
+// into blanks, and the blocks are joined by LF as they were typed.
+QString rawText(const QPlainTextEdit& area) {
+  return area.document()->toRawText().replace(QChar::ParagraphSeparator, u'\n');
+}
 
 // A text area for code whose copies keep every character: the stock copy
 // goes through toPlainText() and would turn no-break spaces into blanks.
@@ -64,6 +84,191 @@ class CodeArea : public QPlainTextEdit {
     data->setText(textCursor().selection().toRawText().replace(QChar::ParagraphSeparator, u'\n'));
     return data;
   }
+};
+
+// The changelog box: a code area with a margin of line numbers in which
+// the lines at fault are marked, and which reports a dropped file instead of
+// inserting its name.
+class ChangelogBox : public CodeArea {
+ public:
+  std::function<void(const QString&)> onFileDropped;
+
+  ChangelogBox() : margin_(new Margin(*this)) {
+    connect(this, &QPlainTextEdit::blockCountChanged, this, [this] { updateMarginWidth(); });
+    connect(this, &QPlainTextEdit::updateRequest, this, [this](const QRect& rect, int dy) {
+      if (dy != 0) {
+        margin_->scroll(0, dy);
+      } else {
+        margin_->update(0, rect.y(), margin_->width(), rect.height());
+      }
+    });
+    updateMarginWidth();
+  }
+
+  int marginWidth() const {
+    int digits = 1;
+    for (int lines = std::max(1, blockCount()); lines >= 10; lines /= 10) ++digits;
+    return fontMetrics().horizontalAdvance(u'9') * (digits + 2);
+  }
+
+  void markLines(std::set<std::size_t> lines) {
+    marked_ = std::move(lines);
+    margin_->update();
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    CodeArea::resizeEvent(event);
+    const QRect inside = contentsRect();
+    margin_->setGeometry(QRect(inside.left(), inside.top(), marginWidth(), inside.height()));
+  }
+
+  void dragEnterEvent(QDragEnterEvent* event) override {
+    if (event->mimeData()->hasUrls()) {
+      event->acceptProposedAction();
+    } else {
+      CodeArea::dragEnterEvent(event);
+    }
+  }
+  void dragMoveEvent(QDragMoveEvent* event) override {
+    if (event->mimeData()->hasUrls()) {
+      event->acceptProposedAction();
+    } else {
+      CodeArea::dragMoveEvent(event);
+    }
+  }
+  void dropEvent(QDropEvent* event) override {
+    const auto urls = event->mimeData()->urls();
+    if (!urls.isEmpty() && urls.front().isLocalFile() && onFileDropped) {
+      event->acceptProposedAction();
+      onFileDropped(urls.front().toLocalFile());
+      return;
+    }
+    CodeArea::dropEvent(event);
+  }
+
+ private:
+  class Margin : public QWidget {
+   public:
+    explicit Margin(ChangelogBox& box) : QWidget(&box), box_(box) {}
+
+   protected:
+    void paintEvent(QPaintEvent* event) override { box_.paintMargin(*this, event->rect()); }
+
+   private:
+    ChangelogBox& box_;
+  };
+
+  void updateMarginWidth() { setViewportMargins(marginWidth(), 0, 0, 0); }
+
+  void paintMargin(QWidget& margin, const QRect& area) {
+    QPainter painter(&margin);
+    painter.fillRect(area, palette().color(QPalette::Window));
+    QTextBlock block = firstVisibleBlock();
+    int top = static_cast<int>(blockBoundingGeometry(block).translated(contentOffset()).top());
+    const int height = fontMetrics().height();
+    while (block.isValid() && top <= area.bottom()) {
+      const auto line = static_cast<std::size_t>(block.blockNumber()) + 1;
+      if (marked_.count(line) != 0) {
+        painter.fillRect(0, top, margin.width(), height, QColor(0x8a, 0x1f, 0x1f));
+        painter.setPen(QColor(0xff, 0xd0, 0xd0));
+      } else {
+        painter.setPen(palette().color(QPalette::PlaceholderText));
+      }
+      painter.drawText(0, top, margin.width() - fontMetrics().horizontalAdvance(u'9') / 2, height,
+                       Qt::AlignRight, QString::number(line));
+      top += static_cast<int>(blockBoundingRect(block).height());
+      block = block.next();
+    }
+  }
+
+  Margin* margin_;
+  std::set<std::size_t> marked_;
+};
+
+// The menu as the game draws it: black, the title large and centred, the
+// rules centred in the header colour, each entry's text starting just right
+// of the centre line in its colours. A row the game shows otherwise than
+// typed has a red mark at its left; hovering it tells why.
+class GameMenuView : public QWidget {
+ public:
+  explicit GameMenuView(std::vector<GameRow> rows) : rows_(std::move(rows)) {
+    setObjectName("gameView");
+    setAccessibleName("In the game");
+    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    font.setBold(true);
+    setFont(font);
+    setMinimumHeight(rowTop(static_cast<int>(rows_.size())) + rowHeight());
+    setMouseTracking(true);
+  }
+
+  // The rows' texts, one a line, as Copy takes them.
+  std::string plainText() const {
+    std::string text;
+    for (const GameRow& row : rows_) {
+      if (!text.empty()) text += '\n';
+      for (const TextRun& run : row.runs) text += run.text;
+    }
+    return text;
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    QPainter painter(this);
+    painter.fillRect(event->rect(), Qt::black);
+    const int first = std::max(0, rowAt(event->rect().top()) - 1);
+    const int last =
+        std::min(static_cast<int>(rows_.size()) - 1, rowAt(event->rect().bottom()) + 1);
+    for (int r = first; r <= last; ++r) paintRow(painter, r);
+  }
+
+  bool event(QEvent* event) override {
+    if (event->type() == QEvent::ToolTip) {
+      auto* help = static_cast<QHelpEvent*>(event);
+      const int r = rowAt(help->pos().y());
+      if (r >= 0 && r < static_cast<int>(rows_.size()) && !rows_[r].problem.empty()) {
+        QToolTip::showText(help->globalPos(), toQt(rows_[r].problem), this);
+      } else {
+        QToolTip::hideText();
+        event->ignore();
+      }
+      return true;
+    }
+    return QWidget::event(event);
+  }
+
+ private:
+  int rowHeight() const { return fontMetrics().lineSpacing() + 2; }
+  int titleHeight() const { return 2 * rowHeight(); }
+  int rowTop(int r) const { return r == 0 ? 0 : titleHeight() + (r - 1) * rowHeight(); }
+  int rowAt(int y) const { return y < titleHeight() ? 0 : 1 + (y - titleHeight()) / rowHeight(); }
+
+  void paintRow(QPainter& painter, int r) {
+    const GameRow& row = rows_[r];
+    const int top = rowTop(r);
+    const int height = r == 0 ? titleHeight() : rowHeight();
+    if (!row.problem.empty()) {
+      painter.fillRect(0, top, width(), height, QColor(0x3a, 0x08, 0x08));
+      painter.fillRect(0, top, 6, height, QColor(0xff, 0x40, 0x40));
+    }
+    QFont font = this->font();
+    if (row.kind == GameRow::Kind::Title) font.setPointSizeF(font.pointSizeF() * 1.8);
+    painter.setFont(font);
+    const QFontMetrics metrics(font);
+    int textWidth = 0;
+    for (const TextRun& run : row.runs) textWidth += metrics.horizontalAdvance(toQt(run.text));
+    int x = row.kind == GameRow::Kind::Entry ? width() / 2 + metrics.averageCharWidth()
+                                             : (width() - textWidth) / 2;
+    for (const TextRun& run : row.runs) {
+      const Rgb rgb = rgbOf(run.colour);
+      painter.setPen(QColor(rgb.red, rgb.green, rgb.blue));
+      const QString text = toQt(run.text);
+      painter.drawText(x, top, metrics.horizontalAdvance(text) + 1, height, Qt::AlignVCenter, text);
+      x += metrics.horizontalAdvance(text);
+    }
+  }
+
+  std::vector<GameRow> rows_;
 };
 
 QPalette darkTealPalette() {
@@ -95,16 +300,21 @@ QPalette darkTealPalette() {
   return palette;
 }
 
-// A top-level form that tells its owner when the user closes it.
+// A top-level form that tells its owner when the user asks to close it,
+// and stays open: the owner decides.
 class FormWidget : public QWidget {
  public:
-  std::function<void()> onUserClose;
+  std::function<void()> onCloseRequested;
   bool closingByProgram = false;
 
  protected:
   void closeEvent(QCloseEvent* event) override {
-    if (!closingByProgram && onUserClose) onUserClose();
-    event->accept();
+    if (closingByProgram || !onCloseRequested) {
+      event->accept();
+      return;
+    }
+    event->ignore();
+    onCloseRequested();
   }
 };
 
@@ -113,10 +323,15 @@ class QtWindow : public Window {
   explicit QtWindow(const WindowLayout& layout) {
     form_.setObjectName("mainForm");
     form_.setWindowTitle(toQt(layout.title));
-    form_.onUserClose = [this] {
-      closed_ = true;
-      if (loop_ != nullptr) loop_->quit();
-    };
+    form_.onCloseRequested = [this] { push({}); };
+    // An edit is reported once the user has rested a moment.
+    edits_.setSingleShot(true);
+    edits_.setInterval(250);
+    QObject::connect(&edits_, &QTimer::timeout, [this] {
+      Event event;
+      event.kind = Event::Kind::Edited;
+      push(std::move(event));
+    });
     auto* rows = new QVBoxLayout(&form_);
     for (const Row& row : layout.rows) {
       auto* line = new QHBoxLayout;
@@ -134,33 +349,80 @@ class QtWindow : public Window {
   }
 
   Event read() override {
-    if (!closed_) {
+    if (pending_.empty() && !closed_) {
       QEventLoop loop;
       loop_ = &loop;
-      pressed_.reset();
       loop.exec();
       loop_ = nullptr;
     }
     Event event;
-    if (!closed_) event.button = pressed_;
+    if (!pending_.empty() && !closed_) {
+      event = std::move(pending_.front());
+      pending_.pop_front();
+    }
     for (const auto& [key, field] : fields_) event.values[key] = field->text().toStdString();
     for (const auto& [key, box] : boxes_) event.values[key] = rawText(*box).toStdString();
+    for (const auto& [key, check] : checks_) event.values[key] = check->isChecked() ? "1" : "0";
     return event;
   }
 
   void setText(const std::string& key, const std::string& text) override {
     if (const auto found = boxes_.find(key); found != boxes_.end()) {
       found->second->setPlainText(toQt(text));
+      edits_.stop();  // the program's own change is no edit
     }
+  }
+
+  std::string text(const std::string& key) const override {
+    const auto found = boxes_.find(key);
+    return found == boxes_.end() ? std::string() : rawText(*found->second).toStdString();
+  }
+
+  void setProblems(const std::string& listKey, const std::string& boxKey,
+                   const std::vector<ProblemRow>& rows) override {
+    std::set<std::size_t> lines;
+    if (const auto found = lists_.find(listKey); found != lists_.end()) {
+      QListWidget& list = *found->second;
+      list.clear();
+      for (const ProblemRow& row : rows) {
+        auto* item = new QListWidgetItem(toQt(row.text), &list);
+        item->setData(Qt::UserRole, static_cast<qulonglong>(row.line));
+        item->setToolTip(toQt(row.text));
+        if (row.line != 0) lines.insert(row.line);
+      }
+    }
+    if (const auto found = boxes_.find(boxKey); found != boxes_.end()) {
+      found->second->markLines(std::move(lines));
+    }
+  }
+
+  void goToLine(const std::string& boxKey, std::size_t line) override {
+    const auto found = boxes_.find(boxKey);
+    if (found == boxes_.end() || line == 0) return;
+    ChangelogBox& box = *found->second;
+    const QTextBlock block = box.document()->findBlockByNumber(static_cast<int>(line) - 1);
+    if (!block.isValid()) return;
+    QTextCursor cursor(block);
+    box.setTextCursor(cursor);
+    box.centerCursor();
+    box.setFocus();
   }
 
   void close() override {
     closed_ = true;
+    edits_.stop();
     form_.closingByProgram = true;
     form_.close();
   }
 
  private:
+  void push(Event event) {
+    pending_.push_back(std::move(event));
+    if (loop_ != nullptr) loop_->quit();
+  }
+
+  void edited() { edits_.start(); }
+
   void add(const Label& label, QHBoxLayout& line, QLabel*& pendingLabel) {
     auto* widget = new QLabel(toQt(label.text));
     widget->setMinimumSize(cellsWide(*widget, label.width), cellsHigh(*widget, 1));
@@ -171,6 +433,7 @@ class QtWindow : public Window {
   void add(const InputField& field, QHBoxLayout& line, QLabel*& pendingLabel) {
     auto* edit = new QLineEdit(toQt(field.initialText));
     edit->setObjectName(toQt(field.key));
+    edit->setMaxLength(std::numeric_limits<int>::max());
     if (field.width) {
       // QLineEdit's own size hint is 17 'x' wide plus its frame and margins.
       const int chrome = edit->sizeHint().width() - 17 * edit->fontMetrics().horizontalAdvance('x');
@@ -181,19 +444,52 @@ class QtWindow : public Window {
       edit->setAccessibleName(pendingLabel->text());
       pendingLabel = nullptr;
     }
+    QObject::connect(edit, &QLineEdit::textEdited, [this] { edited(); });
     line.addWidget(edit);
     fields_.emplace(field.key, edit);
   }
 
   void add(const TextBox& box, QHBoxLayout& line, QLabel*&) {
-    auto* edit = new CodeArea;
+    auto* edit = new ChangelogBox;
     edit->setObjectName(toQt(box.key));
     showAsCode(*edit);
     edit->setAccessibleName(toQt(box.accessibleName));
     edit->setPlainText(toQt(box.initialText));
-    sizeTextArea(*edit, box.width, box.height);
+    sizeTextArea(*edit, box.width, box.height, edit->marginWidth());
+    edit->onFileDropped = [this](const QString& path) {
+      Event event;
+      event.kind = Event::Kind::FileDropped;
+      event.path = path.toStdString();
+      push(std::move(event));
+    };
+    QObject::connect(edit, &QPlainTextEdit::textChanged, [this] { edited(); });
     line.addWidget(edit);
     boxes_.emplace(box.key, edit);
+  }
+
+  void add(const CheckBox& check, QHBoxLayout& line, QLabel*&) {
+    auto* box = new QCheckBox(toQt(check.text));
+    box->setObjectName(toQt(check.key));
+    box->setChecked(check.checked);
+    QObject::connect(box, &QCheckBox::toggled, [this] { edited(); });
+    line.addWidget(box);
+    checks_.emplace(check.key, box);
+  }
+
+  void add(const ProblemList& problems, QHBoxLayout& line, QLabel*&) {
+    auto* list = new QListWidget;
+    list->setObjectName(toQt(problems.key));
+    list->setAccessibleName(toQt(problems.accessibleName));
+    list->setMaximumHeight(cellsHigh(*list, problems.height) + 2 * list->frameWidth());
+    list->setMinimumHeight(list->maximumHeight());
+    QObject::connect(list, &QListWidget::itemActivated, [this](QListWidgetItem* item) {
+      Event event;
+      event.kind = Event::Kind::ProblemChosen;
+      event.line = static_cast<std::size_t>(item->data(Qt::UserRole).toULongLong());
+      push(std::move(event));
+    });
+    line.addWidget(list);
+    lists_.emplace(problems.key, list);
   }
 
   void add(const Button& button, QHBoxLayout& line, QLabel*&) {
@@ -204,20 +500,39 @@ class QtWindow : public Window {
       push->setShortcut(QKeySequence(toQt(button.shortcut), QKeySequence::PortableText));
     }
     QObject::connect(push, &QPushButton::clicked, [this, text = button.text] {
-      if (loop_ == nullptr) return;
-      pressed_ = text;
-      loop_->quit();
+      Event event;
+      event.kind = Event::Kind::Button;
+      event.button = text;
+      this->push(std::move(event));
     });
     line.addWidget(push);
   }
 
   FormWidget form_;
+  QTimer edits_;
   std::map<std::string, QLineEdit*> fields_;
-  std::map<std::string, QPlainTextEdit*> boxes_;
+  std::map<std::string, ChangelogBox*> boxes_;
+  std::map<std::string, QCheckBox*> checks_;
+  std::map<std::string, QListWidget*> lists_;
   QEventLoop* loop_ = nullptr;
-  std::optional<std::string> pressed_;
+  std::deque<Event> pending_;
   bool closed_ = false;
 };
+
+// Writes `text` to a file the user picks, whole or not at all.
+void saveAs(QWidget& parent, const std::string& text) {
+  const QString path = QFileDialog::getSaveFileName(&parent, "Save As");
+  if (path.isEmpty()) return;
+  QSaveFile file(path);
+  const bool saved = file.open(QIODevice::WriteOnly) &&
+                     file.write(text.data(), static_cast<qint64>(text.size())) ==
+                         static_cast<qint64>(text.size()) &&
+                     file.commit();
+  if (!saved) {
+    QMessageBox::warning(&parent, "Cannot save",
+                         "Cannot write " + path + ": " + file.errorString());
+  }
+}
 
 }  // namespace
 
@@ -237,28 +552,99 @@ std::unique_ptr<Window> QtToolkit::openWindow(const WindowLayout& layout) {
   return std::make_unique<QtWindow>(layout);
 }
 
-void QtToolkit::showResult(const std::string& title, const std::string& text, int widthCells) {
+std::optional<std::string> QtToolkit::chooseFileToOpen(const std::string& title) {
+  const QString path = QFileDialog::getOpenFileName(QApplication::activeWindow(), toQt(title));
+  if (path.isEmpty()) return std::nullopt;
+  return path.toStdString();
+}
+
+std::string QtToolkit::ask(const Question& question) {
+  QMessageBox box(QMessageBox::Question, toQt(question.title), toQt(question.text),
+                  QMessageBox::NoButton, QApplication::activeWindow());
+  box.setObjectName("question");
+  std::map<QAbstractButton*, std::string> answers;
+  for (const std::string& text : question.buttons) {
+    QPushButton* button = box.addButton(toQt(text), QMessageBox::ActionRole);
+    button->setObjectName(toQt(text));
+    answers[button] = text;
+    if (text == question.defaultButton) {
+      box.setDefaultButton(button);
+      box.setEscapeButton(button);
+    }
+  }
+  box.exec();
+  const auto found = answers.find(box.clickedButton());
+  return found == answers.end() ? question.defaultButton : found->second;
+}
+
+void QtToolkit::showMessage(const std::string& title, const std::string& text) {
+  QMessageBox box(QMessageBox::Warning, toQt(title), toQt(text), QMessageBox::Ok,
+                  QApplication::activeWindow());
+  box.setObjectName("message");
+  box.exec();
+}
+
+void QtToolkit::showResult(const ResultView& view) {
   QDialog dialog;
   dialog.setObjectName("resultWindow");
-  dialog.setWindowTitle(toQt(title));
+  dialog.setWindowTitle(toQt(view.title));
   auto* layout = new QVBoxLayout(&dialog);
 
-  auto* area = new CodeArea;
-  area->setObjectName("resultText");
-  area->setAccessibleName(toQt(title));
-  showAsCode(*area);
-  area->setReadOnly(true);
-  area->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-  area->setPlainText(toQt(text));
-  sizeTextArea(*area, widthCells, 30);
-  layout->addWidget(area);
+  // Each tab's text for Copy and Save As, by tab index.
+  std::vector<std::function<std::string()>> texts;
+  std::vector<QWidget*> pages;
+  for (std::size_t i = 0; i < view.tabs.size(); ++i) {
+    auto* area = new CodeArea;
+    area->setObjectName(i == 0 ? QString("resultText") : QString("resultText%1").arg(i));
+    area->setAccessibleName(i == 0 ? toQt(view.title) : toQt(view.tabs[i].name));
+    showAsCode(*area);
+    area->setReadOnly(true);
+    area->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    area->setPlainText(toQt(view.tabs[i].text));
+    sizeTextArea(*area, view.widthCells, 30);
+    pages.push_back(area);
+    texts.push_back([&text = view.tabs[i].text] { return text; });
+  }
+  GameMenuView* game = nullptr;
+  if (view.game) {
+    game = new GameMenuView(*view.game);
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName("gameScroll");
+    scroll->setWidget(game);
+    scroll->setWidgetResizable(true);
+    scroll->setStyleSheet("QScrollArea { background: black; }");
+    pages.push_back(scroll);
+    texts.push_back([game] { return game->plainText(); });
+  }
+  QTabWidget* tabs = nullptr;
+  if (pages.size() == 1) {
+    layout->addWidget(pages.front());
+  } else {
+    tabs = new QTabWidget;
+    tabs->setObjectName("resultTabs");
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+      tabs->addTab(pages[i],
+                   i < view.tabs.size() ? toQt(view.tabs[i].name) : toQt(view.gameTabName));
+    }
+    layout->addWidget(tabs);
+  }
+  const auto shownText = [&] { return texts[tabs == nullptr ? 0 : tabs->currentIndex()](); };
 
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);
-  buttons->button(QDialogButtonBox::Close)->setObjectName("Close");
+  auto* buttons = new QDialogButtonBox;
+  auto* copy = buttons->addButton("Copy", QDialogButtonBox::ActionRole);
+  copy->setObjectName("Copy");
+  auto* save = buttons->addButton("Save As...", QDialogButtonBox::ActionRole);
+  save->setObjectName("Save As...");
+  auto* close = buttons->addButton(QDialogButtonBox::Close);
+  close->setObjectName("Close");
+  QObject::connect(copy, &QPushButton::clicked, [&] {
+    QApplication::clipboard()->setText(QString::fromStdString(shownText()));
+  });
+  QObject::connect(save, &QPushButton::clicked, [&] { saveAs(dialog, shownText()); });
   QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
   layout->addWidget(buttons);
 
-  area->setFocus();
+  pages.front()->setFocus();
   dialog.exec();  // Esc rejects too
 }
 

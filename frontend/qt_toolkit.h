@@ -1,7 +1,10 @@
 // The Toolkit on Qt Widgets. Object names let tests and automation find the
-// parts: the form is "mainForm", each field and text box is named by its key,
-// each button by its text; the result window is "resultWindow" with its text
-// area "resultText" and its button "Close".
+// parts: the form is "mainForm", each field, box, checkbox and list is named
+// by its key, each button by its text; a question is "question" with buttons
+// named by their texts, a message "message"; the result window is
+// "resultWindow" with its tabs "resultTabs", its first text area "resultText"
+// (the others "resultText1" on), the game's menu "gameView" and the buttons
+// "Copy", "Save As..." and "Close".
 #pragma once
 
 #include <memory>
@@ -17,7 +20,10 @@ class QtToolkit : public Toolkit {
 
   void chooseTheme() override;
   std::unique_ptr<Window> openWindow(const WindowLayout& layout) override;
-  void showResult(const std::string& title, const std::string& text, int widthCells) override;
+  std::optional<std::string> chooseFileToOpen(const std::string& title) override;
+  std::string ask(const Question& question) override;
+  void showMessage(const std::string& title, const std::string& text) override;
+  void showResult(const ResultView& view) override;
 };
 
 }  // namespace varnholt::gui

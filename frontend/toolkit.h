@@ -1,9 +1,10 @@
 // What the main form needs of a desktop GUI toolkit, and nothing more: a
-// theme, a window built from rows, a blocking read of its next event, and a
-// result window. The Qt implementation lives in qt_toolkit.h; tests script a
-// stand-in.
+// theme, a window built from rows, a blocking read of its next event, a few
+// dialogs, and a result window. The Qt implementation lives in qt_toolkit.h;
+// tests script a stand-in.
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <optional>
@@ -11,26 +12,46 @@
 #include <variant>
 #include <vector>
 
+#include "engine/game_view.h"
+
 namespace varnholt::gui {
 
 // Sizes count character cells: a width in average character widths of the
 // element's font, a height in its line spacing.
+
 // A label is one line high.
 struct Label {
   std::string text;
   int width = 15;  // a minimum: a longer text is shown whole
 };
 
+// A single-line field; it takes a text of any length.
 struct InputField {
   std::string key;
   std::string initialText;
   std::optional<int> width;  // the toolkit's default width when absent
 };
 
+// A multi-line box that holds its text exactly, every character and line
+// break as it came; a file dropped on it is reported as an event.
 struct TextBox {
   std::string key;
   std::string initialText;
   int width = 0;
+  int height = 0;
+  std::string accessibleName;
+};
+
+// A checkbox; its value in an event is "1" when checked, else "0".
+struct CheckBox {
+  std::string key;
+  std::string text;
+  bool checked = false;
+};
+
+// A list of problems, one row each; activating a row reports its line.
+struct ProblemList {
+  std::string key;
   int height = 0;
   std::string accessibleName;
 };
@@ -42,7 +63,7 @@ struct Button {
   std::string shortcut;
 };
 
-using Element = std::variant<Label, InputField, TextBox, Button>;
+using Element = std::variant<Label, InputField, TextBox, CheckBox, ProblemList, Button>;
 using Row = std::vector<Element>;
 
 struct WindowLayout {
@@ -50,28 +71,79 @@ struct WindowLayout {
   std::vector<Row> rows;
 };
 
-// The next thing that happened to a window: a button pressed (its text), or
-// the window closed by the user. Either way it brings the current text of
-// every field and text box, by key.
+// The next thing that happened to a window, with the current value of every
+// field, text box and checkbox, by key.
 struct Event {
-  std::optional<std::string> button;  // no value: the window was closed
+  enum class Kind {
+    Button,          // `button` was pressed
+    CloseRequested,  // the user asked to close the window; it stays open until close()
+    Edited,          // a field, box or checkbox changed and has rested a moment
+    ProblemChosen,   // a problem row was activated: `line`
+    FileDropped,     // a file was dropped on the text box: `path`
+  };
+  Kind kind = Kind::CloseRequested;
+  std::string button;
+  std::size_t line = 0;
+  std::string path;
   std::map<std::string, std::string> values;
 
-  bool closed() const { return !button.has_value(); }
+  bool closed() const { return kind == Kind::CloseRequested; }
+};
+
+// One row of a problem list: its changelog line (0 for none) and its text.
+struct ProblemRow {
+  std::size_t line = 0;
+  std::string text;
 };
 
 class Window {
  public:
   virtual ~Window() = default;
 
-  // Waits until a button is pressed or the window is closed. Once the window
-  // is closed every further read reports that at once.
+  // Waits for the next event. Once the window is closed every further read
+  // reports CloseRequested at once.
   virtual Event read() = 0;
 
   // Replaces the whole text of the text box with this key.
   virtual void setText(const std::string& key, const std::string& text) = 0;
 
+  // The text box's text as it holds it now.
+  virtual std::string text(const std::string& key) const = 0;
+
+  // Shows `rows` in the problem list with key `listKey`, and marks the lines
+  // they name in the margin of the text box with key `boxKey`.
+  virtual void setProblems(const std::string& listKey, const std::string& boxKey,
+                           const std::vector<ProblemRow>& rows) = 0;
+
+  // Puts the text box's cursor at the start of `line` (from 1) and focuses it.
+  virtual void goToLine(const std::string& boxKey, std::size_t line) = 0;
+
   virtual void close() = 0;
+};
+
+// A question with buttons; the answer is the text of the button chosen.
+struct Question {
+  std::string title;
+  std::string text;
+  std::vector<std::string> buttons;
+  std::string defaultButton;
+};
+
+// One tab of the result window: its name and its text, shown as it stands.
+struct ResultTab {
+  std::string name;
+  std::string text;
+};
+
+// The result window: text tabs and, when `game` is set, a last tab drawing
+// the menu as the game shows it. Copy copies the shown tab's text, Save As
+// writes it to a file (replaced whole or left as it was), Close dismisses.
+struct ResultView {
+  std::string title;
+  int widthCells = 0;
+  std::vector<ResultTab> tabs;
+  std::optional<std::vector<GameRow>> game;
+  std::string gameTabName;
 };
 
 class Toolkit {
@@ -85,9 +157,17 @@ class Toolkit {
   // Builds and shows a window.
   virtual std::unique_ptr<Window> openWindow(const WindowLayout& layout) = 0;
 
-  // Shows `text` in a scrollable, selectable area `widthCells` wide, and
-  // returns only when the user has dismissed the window.
-  virtual void showResult(const std::string& title, const std::string& text, int widthCells) = 0;
+  // Asks for a file to open; no value when the user cancels.
+  virtual std::optional<std::string> chooseFileToOpen(const std::string& title) = 0;
+
+  // Asks and waits for the answer.
+  virtual std::string ask(const Question& question) = 0;
+
+  // Tells the user something and waits until it is acknowledged.
+  virtual void showMessage(const std::string& title, const std::string& text) = 0;
+
+  // Shows the result and returns only when the user has dismissed it.
+  virtual void showResult(const ResultView& view) = 0;
 };
 
 }  // namespace varnholt::gui

@@ -24,6 +24,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   streamMenuToChangelog(settings, lines, [&](std::string_view piece) { streamed += piece; });
   fuzz::require(streamed == changelog, "streamed text equals returned text");
 
+  // The engine's own UTF-8 check agrees with utfcpp's, byte for byte.
+  const auto invalid = utf8::find_invalid(content.begin(), content.end());
+  const auto offset = firstInvalidUtf8(content);
+  fuzz::require(invalid == content.end()
+                    ? !offset.has_value()
+                    : offset == static_cast<std::size_t>(invalid - content.begin()),
+                "UTF-8 checks agree");
+
   // Unescaping a text written as typed may give any byte (\xFF).
   if (fuzz::isUtf8(content) && fuzz::allUtf8(settings) && !settings.asTyped) {
     fuzz::require(fuzz::isUtf8(changelog), "valid UTF-8 stays valid");

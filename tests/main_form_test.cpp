@@ -6,22 +6,27 @@
 
 #include <algorithm>
 #include <deque>
+#include <fstream>
 
 #include "tests/test_support.h"
 
 namespace varnholt::gui {
 namespace {
 
-// One user action: edits to fields or the text box, then a button (or, with
-// no button, closing the window).
+// One user action: edits to fields, checkboxes or the text box, then a
+// button, or, with no button, closing the window; or another kind of event.
 struct Step {
   std::map<std::string, std::string> edits;
   std::optional<std::string> button;
+  std::optional<Event::Kind> kind;  // by default a button, or closing without one
+  std::size_t line = 0;
+  std::string path;
 };
 
 class ScriptedToolkit : public Toolkit {
  public:
-  explicit ScriptedToolkit(std::vector<Step> script) : script_(script.begin(), script.end()) {}
+  explicit ScriptedToolkit(std::vector<Step> script, std::vector<std::string> answers = {})
+      : script_(script.begin(), script.end()), answers_(answers.begin(), answers.end()) {}
 
   void chooseTheme() override { calls.push_back("theme"); }
 
@@ -33,20 +38,52 @@ class ScriptedToolkit : public Toolkit {
         if (const auto* field = std::get_if<InputField>(&element))
           values[field->key] = field->initialText;
         if (const auto* box = std::get_if<TextBox>(&element)) values[box->key] = box->initialText;
+        if (const auto* check = std::get_if<CheckBox>(&element))
+          values[check->key] = check->checked ? "1" : "0";
       }
     }
     return std::make_unique<ScriptedWindow>(*this);
   }
 
-  void showResult(const std::string& title, const std::string& text, int widthCells) override {
-    calls.push_back("result " + title + " " + std::to_string(widthCells));
-    results.push_back(text);
+  std::optional<std::string> chooseFileToOpen(const std::string&) override {
+    calls.push_back("choose file");
+    if (filesToOpen.empty()) return std::nullopt;
+    std::string path = filesToOpen.front();
+    filesToOpen.pop_front();
+    return path;
+  }
+
+  std::string ask(const Question& question) override {
+    calls.push_back("ask " + question.title);
+    questions.push_back(question);
+    // Once the script has run out the test is over, and so is the form.
+    if (answers_.empty()) return script_.empty() ? std::string(kDiscard) : question.defaultButton;
+    std::string answer = answers_.front();
+    answers_.pop_front();
+    return answer;
+  }
+
+  void showMessage(const std::string& title, const std::string& text) override {
+    calls.push_back("message " + title);
+    messages.push_back(text);
+  }
+
+  void showResult(const ResultView& view) override {
+    calls.push_back("result " + view.title + " " + std::to_string(view.widthCells));
+    views.push_back(view);
+    results.push_back(view.tabs.empty() ? std::string() : view.tabs.front().text);
   }
 
   std::vector<std::string> calls;
   std::vector<WindowLayout> layouts;
-  std::vector<std::string> results;
+  std::vector<std::string> results;  // each result's first tab
+  std::vector<ResultView> views;
+  std::vector<Question> questions;
+  std::vector<std::string> messages;
+  std::deque<std::string> filesToOpen;
   std::map<std::string, std::string> values;
+  std::vector<ProblemRow> problems;  // as last shown
+  std::vector<std::size_t> linesGoneTo;
 
  private:
   class ScriptedWindow : public Window {
@@ -55,17 +92,35 @@ class ScriptedToolkit : public Toolkit {
 
     Event read() override {
       owner_.calls.push_back("read");
-      if (closed_ || owner_.script_.empty()) return {std::nullopt, owner_.values};
+      Event event;
+      event.values = owner_.values;
+      if (closed_ || owner_.script_.empty()) return event;
       Step step = owner_.script_.front();
       owner_.script_.pop_front();
       for (auto& [key, text] : step.edits) owner_.values[key] = text;
-      if (!step.button) closed_ = true;
-      return {step.button, owner_.values};
+      event.values = owner_.values;
+      event.kind =
+          step.kind.value_or(step.button ? Event::Kind::Button : Event::Kind::CloseRequested);
+      event.button = step.button.value_or("");
+      event.line = step.line;
+      event.path = step.path;
+      return event;
     }
 
     void setText(const std::string& key, const std::string& text) override {
       owner_.calls.push_back("setText " + key);
       owner_.values[key] = text;
+    }
+
+    std::string text(const std::string& key) const override { return owner_.values[key]; }
+
+    void setProblems(const std::string&, const std::string&,
+                     const std::vector<ProblemRow>& rows) override {
+      owner_.problems = rows;
+    }
+
+    void goToLine(const std::string&, std::size_t line) override {
+      owner_.linesGoneTo.push_back(line);
     }
 
     void close() override {
@@ -79,6 +134,7 @@ class ScriptedToolkit : public Toolkit {
   };
 
   std::deque<Step> script_;
+  std::deque<std::string> answers_;
 };
 
 const std::string kSubmitS(kSubmit), kCancelS(kCancel), kSwapS(kSwap);
@@ -184,18 +240,26 @@ TEST(MainForm, LayoutNamesEveryFieldAndHandlesEveryButton) {
       } else if (const auto* box = std::get_if<TextBox>(&row[i])) {
         keys.push_back(box->key);
         EXPECT_FALSE(box->accessibleName.empty());
+      } else if (const auto* check = std::get_if<CheckBox>(&row[i])) {
+        keys.push_back(check->key);
+        EXPECT_FALSE(check->text.empty());
+      } else if (const auto* list = std::get_if<ProblemList>(&row[i])) {
+        keys.push_back(list->key);
+        EXPECT_FALSE(list->accessibleName.empty());
       } else if (const auto* button = std::get_if<Button>(&row[i])) {
         buttons.push_back(button->text);
       }
     }
   }
   std::sort(keys.begin(), keys.end());
-  const std::vector<std::string> expectedKeys = {std::string(kContentKey), std::string(kCvarKey),
-                                                 std::string(kPrefix1Key), std::string(kPrefix2Key),
-                                                 std::string(kVersionKey)};
+  std::vector<std::string> expectedKeys = {std::string(kContentKey), std::string(kCvarKey),
+                                           std::string(kPrefix1Key), std::string(kPrefix2Key),
+                                           std::string(kVersionKey), std::string(kSafeKey),
+                                           std::string(kTypedKey),   std::string(kProblemsKey)};
+  std::sort(expectedKeys.begin(), expectedKeys.end());
   EXPECT_EQ(keys, expectedKeys);
   std::sort(buttons.begin(), buttons.end());
-  std::vector<std::string> handled = {kCancelS, kSubmitS, kSwapS};
+  std::vector<std::string> handled = {kCancelS, kSubmitS, kSwapS, std::string(kOpen)};
   std::sort(handled.begin(), handled.end());
   EXPECT_EQ(buttons, handled);
 }
@@ -205,6 +269,147 @@ TEST(MainForm, SamplesConvertIntoEachOther) {
   EXPECT_EQ(test::toChangelog(std::string(reverseSample)), forwardSample);
   const std::string menu = test::toMenu(std::string(forwardSample));
   EXPECT_EQ(test::valueListsOf(menu), reverseSample);
+}
+
+const std::string kContentS(kContentKey);
+
+// A file in the test's temporary folder with the given bytes.
+std::string fileWith(const std::string& name, const std::string& bytes) {
+  const std::string path = testing::TempDir() + name;
+  std::ofstream(path, std::ios::binary) << bytes;
+  return path;
+}
+
+TEST(MainForm, ProblemsFollowEditsInTheCurrentDirection) {
+  const Step edited{{{kContentS, "==New Maps\n-x"}}, std::nullopt, Event::Kind::Edited};
+  ScriptedToolkit toolkit({edited});
+  runMainForm(toolkit);
+  ASSERT_EQ(toolkit.problems.size(), 1u);
+  EXPECT_EQ(toolkit.problems[0].line, 1u);
+  EXPECT_TRUE(toolkit.problems[0].text.starts_with("line 1: the section name \"New Maps\""))
+      << toolkit.problems[0].text;
+
+  // After a swap the list shows what the way back would lose.
+  ScriptedToolkit back({{{}, kSwapS},
+                        {{{kContentS, "OptionValue v1aA_1{0, \"\\cj-fixed v1a crash\"}"}},
+                         std::nullopt,
+                         Event::Kind::Edited}});
+  runMainForm(back);
+  ASSERT_EQ(back.problems.size(), 1u);
+  EXPECT_TRUE(back.problems[0].text.starts_with("line 1: the text \"-fixed v1a crash\""));
+
+  // Settings problems have no line; choosing a problem goes to its line.
+  ScriptedToolkit settings({{{{std::string(kCvarKey), ""}}, std::nullopt, Event::Kind::Edited},
+                            {{}, std::nullopt, Event::Kind::ProblemChosen, 3}});
+  runMainForm(settings);
+  ASSERT_FALSE(settings.problems.empty());
+  EXPECT_EQ(settings.problems[0].line, 0u);
+  EXPECT_TRUE(settings.problems[0].text.starts_with("the dummy console variable is empty"));
+  EXPECT_EQ(settings.linesGoneTo, (std::vector<std::size_t>{3}));
+}
+
+TEST(MainForm, OptionsReachTheConversionAndTheResultHasItsTabs) {
+  const std::string changelog = "==New Maps\n-the \"Hard\" skill";
+  ScriptedToolkit toolkit(
+      {{{{std::string(kSafeKey), "1"}, {std::string(kTypedKey), "1"}, {kContentS, changelog}},
+        kSubmitS}});
+  runMainForm(toolkit);
+  ASSERT_EQ(toolkit.views.size(), 1u);
+  const ResultView& view = toolkit.views[0];
+  ASSERT_EQ(view.tabs.size(), 2u);
+  EXPECT_EQ(view.tabs[0].name, "MENUDEF");
+  EXPECT_TRUE(view.tabs[0].text.ends_with(
+      "OptionValue v1aNew'20Maps_1{0, \"\\cj-the \\\"Hard\\\" skill\"}"))
+      << view.tabs[0].text;
+  EXPECT_EQ(view.tabs[1].name, "CVARINFO and link");
+  EXPECT_NE(view.tabs[1].text.find("nosave int mod_menudef_changelog = 0;\n"), std::string::npos);
+  EXPECT_NE(view.tabs[1].text.find("AddOptionMenu \"OptionsMenu\""), std::string::npos);
+  ASSERT_TRUE(view.game.has_value());
+  EXPECT_EQ(view.gameTabName, "In the game");
+  EXPECT_EQ(view.game->size(), 3u + 2u + 2u);
+
+  // The way back keeps the options too, and shows the changelog alone.
+  ScriptedToolkit back({{{{std::string(kTypedKey), "1"}}, kSwapS},
+                        {{{kContentS, "OptionValue v1aA_0{0, \"\\cg==A \\\"q\\\"\"}"}}, kSubmitS}});
+  runMainForm(back);
+  ASSERT_EQ(back.views.size(), 1u);
+  ASSERT_EQ(back.views[0].tabs.size(), 1u);
+  EXPECT_EQ(back.views[0].tabs[0].text, "==A \"q\"");
+  EXPECT_FALSE(back.views[0].game.has_value());
+}
+
+// Cancel and closing ask first only when the box holds text the program did
+// not put there; "Keep Editing" goes on with the form.
+TEST(MainForm, AsksBeforeDiscardingTypedText) {
+  struct Case {
+    const char* name;
+    std::vector<Step> script;
+    std::vector<std::string> answers;
+    std::size_t questions;
+  };
+  const Step typed{{{kContentS, "==Mine"}}, std::nullopt, Event::Kind::Edited};
+  const Case cases[] = {
+      {"untouched, Cancel", {{{}, kCancelS}}, {}, 0},
+      {"untouched, closed", {{{}, std::nullopt}}, {}, 0},
+      {"typed, Cancel, Discard", {typed, {{}, kCancelS}}, {"Discard"}, 1},
+      {"typed, closed, Discard", {typed, {{}, std::nullopt}}, {"Discard"}, 1},
+      {"typed, Keep Editing, then Discard",
+       {typed, {{}, kCancelS}, {{}, std::nullopt}},
+       {"Keep Editing", "Discard"},
+       2},
+      {"swapped in by the program", {typed, {{}, kSwapS}, {{}, kCancelS}}, {}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedToolkit toolkit(c.script, c.answers);
+    EXPECT_EQ(runMainForm(toolkit), 0);
+    EXPECT_EQ(toolkit.questions.size(), c.questions);
+    for (const Question& q : toolkit.questions) {
+      EXPECT_EQ(q.title, "Discard the changelog?");
+      EXPECT_EQ(q.buttons, (std::vector<std::string>{"Discard", "Keep Editing"}));
+      EXPECT_EQ(q.defaultButton, "Keep Editing");
+    }
+    EXPECT_TRUE(toolkit.results.empty());
+    EXPECT_EQ(toolkit.calls.back(), "close");
+  }
+  // The default answer keeps the form open: only Submit ends it then.
+  ScriptedToolkit kept({typed, {{}, kCancelS}, {{}, kSubmitS}});
+  runMainForm(kept);
+  EXPECT_EQ(kept.results.size(), 1u);
+}
+
+TEST(MainForm, OpensDropsAndStartsWithFiles) {
+  const std::string good = fileWith("varnholt-good.txt", "==From File\r\n-x\r\n");
+  const std::string bad = fileWith("varnholt-bad.txt", "==A\n-\xff");
+
+  ScriptedToolkit opened({{{}, std::string(kOpen)}, {{}, kCancelS}});
+  opened.filesToOpen.push_back(good);
+  runMainForm(opened);
+  EXPECT_EQ(opened.values[kContentS], "==From File\r\n-x\r\n");
+  EXPECT_TRUE(opened.questions.empty());  // what the program loaded is no unsaved work
+
+  ScriptedToolkit refused({{{}, std::string(kOpen)}, {{}, kCancelS}});
+  refused.filesToOpen.push_back(bad);
+  runMainForm(refused);
+  EXPECT_EQ(refused.values[kContentS], forwardSample);
+  ASSERT_EQ(refused.messages.size(), 1u);
+  EXPECT_EQ(refused.messages[0],
+            bad + " is not valid UTF-8 (byte offset 5); the changelog is left as it was.");
+
+  ScriptedToolkit dropped({{{}, std::nullopt, Event::Kind::FileDropped, 0, good}, {{}, kSubmitS}});
+  runMainForm(dropped);
+  ASSERT_EQ(dropped.results.size(), 1u);
+  EXPECT_TRUE(dropped.results[0].ends_with("OptionValue v1aFrom File_1{0, \"\\cj-x\"}"));
+
+  ScriptedToolkit started({{{}, kSubmitS}});
+  runMainForm(started, good);
+  ASSERT_EQ(started.results.size(), 1u);
+  EXPECT_TRUE(started.results[0].ends_with("OptionValue v1aFrom File_1{0, \"\\cj-x\"}"));
+
+  ScriptedToolkit missing({{{}, kCancelS}});
+  runMainForm(missing, testing::TempDir() + "varnholt-no-such-file.txt");
+  ASSERT_EQ(missing.messages.size(), 1u);
+  EXPECT_TRUE(missing.messages[0].starts_with("Cannot read ")) << missing.messages[0];
 }
 
 }  // namespace

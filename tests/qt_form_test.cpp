@@ -5,13 +5,16 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
@@ -40,6 +43,7 @@ W* part(QWidget* parent, std::string_view name) {
 }
 
 struct ShownResult {
+  std::vector<QString> questions;  // the titles of the questions asked
   bool shown = false;
   QString title;
   QString text;
@@ -60,12 +64,20 @@ using Step = std::function<void(QWidget& form)>;
 // it is closed, so that no path leaves a modal window waiting. At the end
 // every step must have run: assertions inside a step that never ran would
 // otherwise pass unseen.
-ShownResult runProgram(std::vector<Step> steps, const std::function<void(QDialog&)>& inspect = {}) {
+ShownResult runProgram(std::vector<Step> steps, const std::function<void(QDialog&)>& inspect = {},
+                       std::vector<std::string> answers = {}) {
   ShownResult result;
   QTimer watcher;
   int ticks = 0;
+  std::size_t answered = 0;
   QObject::connect(&watcher, &QTimer::timeout, [&] {
-    if (auto* dialog = qobject_cast<QDialog*>(topLevel("resultWindow"))) {
+    if (QWidget* question = topLevel("question")) {
+      // A question is answered as scripted, and with "Discard" once the
+      // script has run out.
+      result.questions.push_back(question->windowTitle());
+      const std::string answer = answered < answers.size() ? answers[answered++] : "Discard";
+      QTest::mouseClick(part<QPushButton>(question, answer), Qt::LeftButton);
+    } else if (auto* dialog = qobject_cast<QDialog*>(topLevel("resultWindow"))) {
       result.shown = true;
       result.title = dialog->windowTitle();
       result.text = shownText(*part<QPlainTextEdit>(dialog, "resultText"));
@@ -82,7 +94,9 @@ ShownResult runProgram(std::vector<Step> steps, const std::function<void(QDialog
   std::size_t next = 0;
   QObject::connect(&stepper, &QTimer::timeout, [&] {
     QWidget* form = topLevel("mainForm");
-    if (form == nullptr || next == steps.size()) return;
+    if (form == nullptr || next == steps.size() || QApplication::activeModalWidget() != nullptr) {
+      return;
+    }
     QApplication::setActiveWindow(form);  // shortcuts go to the active window
     steps[next++](*form);
   });
@@ -90,6 +104,7 @@ ShownResult runProgram(std::vector<Step> steps, const std::function<void(QDialog
   QtToolkit toolkit;
   EXPECT_EQ(runMainForm(toolkit), 0);
   EXPECT_EQ(next, steps.size()) << "the form closed before every step ran";
+  EXPECT_EQ(answered, answers.size()) << "a scripted answer found no question";
   return result;
 }
 
@@ -221,6 +236,95 @@ TEST(QtForm, LoneSurrogatesInTheBoxStillConvert) {
   EXPECT_TRUE(result.text.contains("OptionValue v1aA_1{0, \"\\cj-x")) << result.text.toStdString();
   EXPECT_TRUE(result.text.contains("y\"}\nOptionValue v1aA_2{0, \"\\cj-"))
       << result.text.toStdString();
+}
+
+// A step that lets the event loop run for a while, so that the form's edit
+// event fires before the next step.
+void rest(QWidget&) { QTest::qWait(400); }
+
+TEST(QtForm, ProblemsShowWhileTypingAndLeadToTheirLine) {
+  int cursorLine = -1;
+  QString shownProblem;
+  const auto result =
+      runProgram({[](QWidget& form) {
+                    auto* box = part<QPlainTextEdit>(&form, kContentKey);
+                    box->moveCursor(QTextCursor::End);
+                    QTest::keyClick(box, Qt::Key_Return);
+                    QTest::keyClicks(box, "==New Maps");
+                  },
+                  rest,
+                  [&](QWidget& form) {
+                    auto* list = part<QListWidget>(&form, kProblemsKey);
+                    ASSERT_EQ(list->count(), 1);
+                    shownProblem = list->item(0)->text();
+                    list->setCurrentRow(0);
+                    QTest::keyClick(list, Qt::Key_Return);
+                  },
+                  [&](QWidget& form) {
+                    cursorLine =
+                        part<QPlainTextEdit>(&form, kContentKey)->textCursor().blockNumber();
+                    click(form, kCancel);
+                  }});
+  EXPECT_TRUE(shownProblem.startsWith("line 7: the section name \"New Maps\""))
+      << shownProblem.toStdString();
+  EXPECT_EQ(cursorLine, 6);
+  EXPECT_EQ(result.questions, std::vector<QString>{"Discard the changelog?"});
+  EXPECT_FALSE(result.shown);
+}
+
+TEST(QtForm, KeepEditingKeepsTheFormAndItsText) {
+  const auto result = runProgram({[](QWidget& form) {
+                                    QTest::keyClicks(part<QPlainTextEdit>(&form, kContentKey), "x");
+                                    form.close();  // as the window manager closes it
+                                  },
+                                  [](QWidget& form) {
+                                    EXPECT_TRUE(form.isVisible());
+                                    click(form, kSubmit);
+                                  }},
+                                 {}, {"Keep Editing"});
+  EXPECT_EQ(result.questions.size(), 1u);
+  EXPECT_TRUE(result.shown);
+  EXPECT_TRUE(result.text.endsWith("on Discord\"}")) << result.text.toStdString();
+}
+
+TEST(QtForm, ResultTabsCopyExactly) {
+  QStringList names;
+  QString copiedLink, copiedMenu;
+  bool gameDrawn = false;
+  runProgram({[](QWidget& form) {
+               part<QCheckBox>(&form, kSafeKey)->click();
+               part<QPlainTextEdit>(&form, kContentKey)->setPlainText("==New Maps\n-cr\rin field");
+               click(form, kSubmit);
+             }},
+             [&](QDialog& dialog) {
+               auto* tabs = part<QTabWidget>(&dialog, "resultTabs");
+               for (int i = 0; i < tabs->count(); ++i) names << tabs->tabText(i);
+               QTest::mouseClick(part<QPushButton>(&dialog, "Copy"), Qt::LeftButton);
+               copiedMenu = QApplication::clipboard()->text();
+               tabs->setCurrentIndex(1);
+               QTest::mouseClick(part<QPushButton>(&dialog, "Copy"), Qt::LeftButton);
+               copiedLink = QApplication::clipboard()->text();
+               tabs->setCurrentIndex(2);
+               auto* game = part<QWidget>(&dialog, "gameView");
+               gameDrawn = game->grab().size().height() > 0;
+             });
+  EXPECT_EQ(names, (QStringList{"MENUDEF", "CVARINFO and link", "In the game"}));
+  EXPECT_TRUE(copiedMenu.contains("OptionValue v1aNew'20Maps_1{0, \"\\cj-cr\"}"))
+      << copiedMenu.toStdString();
+  EXPECT_TRUE(copiedLink.startsWith("// CVARINFO\nnosave int mod_menudef_changelog = 0;\n"))
+      << copiedLink.toStdString();
+  EXPECT_TRUE(gameDrawn);
+}
+
+TEST(QtForm, EveryButtonAndOptionIsReachedFromTheKeyboard) {
+  runProgram({[](QWidget& form) {
+    for (QAbstractButton* button : form.findChildren<QAbstractButton*>()) {
+      EXPECT_TRUE((button->focusPolicy() & Qt::TabFocus) != 0) << button->text().toStdString();
+    }
+    const auto* field = part<QLineEdit>(&form, kCvarKey);
+    EXPECT_GE(field->maxLength(), 1 << 30);  // a field takes any length
+    click(form, kCancel);
+  }});
 }
 
 // A million lines pasted into the box and submitted: nothing may crash or go

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,32 @@ TEST(RemoveAll, DropsEachOccurrenceLeftToRight) {
     std::string inPlace = c.text;
     detail::removeAllInPlace(inPlace, c.pattern);
     EXPECT_EQ(inPlace, c.result);
+  }
+}
+
+TEST(FirstInvalidUtf8, FindsTheStartOfTheFaultySequence) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::optional<std::size_t> offset;
+  };
+  const Case cases[] = {
+      {"ASCII past a whole word", "0123456789abcdef", std::nullopt},
+      {"the edges of each range", "\u0080\u07ff\u0800\ud7ff\ue000\uffff\U00010000\U0010ffff",
+       std::nullopt},
+      {"U+0000 is a character", "a\0b"s, std::nullopt},
+      {"a stray continuation after a word", "01234567\x80", 8},
+      {"C0 and C1 start only overlong forms", "ab\xc1\xbf", 2},
+      {"overlong three bytes", "\xe0\x9f\xbf", 0},
+      {"a surrogate", "x\xed\xa0\x80", 1},
+      {"past U+10FFFF", "\xf4\x90\x80\x80", 0},
+      {"F5 and up", "\xf5\x80\x80\x80", 0},
+      {"cut short at the end", "abc\xe2\x82", 3},
+      {"a missing continuation", "\xe2\x28\xa1", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(firstInvalidUtf8(c.text), c.offset);
   }
 }
 
