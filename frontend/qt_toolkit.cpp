@@ -1,6 +1,8 @@
 #include "frontend/qt_toolkit.h"
 
+#include <Qsci/qsciscintilla.h>
 #include <QApplication>
+
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -62,17 +64,11 @@ int cellsHigh(const QWidget& widget, int cells) {
 
 // A text area of `width` x `height` cells, frame, margins and scroll bar
 // included, so that the cells are all text.
-void sizeTextArea(QPlainTextEdit& area, int width, int height, int margin = 0) {
+void sizeTextArea(QPlainTextEdit& area, int width, int height) {
   const int chrome = 2 * (area.frameWidth() + static_cast<int>(area.document()->documentMargin()));
   area.setMinimumSize(
-      cellsWide(area, width) + chrome + margin + area.verticalScrollBar()->sizeHint().width(),
+      cellsWide(area, width) + chrome + area.verticalScrollBar()->sizeHint().width(),
       cellsHigh(area, height) + chrome);
-}
-
-// The area's text exactly as typed: toPlainText() would turn no-break spaces
-// into blanks, and the blocks are joined by LF as they were typed.
-QString rawText(const QPlainTextEdit& area) {
-  return area.document()->toRawText().replace(QChar::ParagraphSeparator, u'\n');
 }
 
 // A text area for code whose copies keep every character: the stock copy
@@ -86,55 +82,86 @@ class CodeArea : public QPlainTextEdit {
   }
 };
 
-// The changelog box: a code area with a margin of line numbers in which
-// the lines at fault are marked, and which reports a dropped file instead of
-// inserting its name.
-class ChangelogBox : public CodeArea {
+// The changelog box: a Scintilla editor, which keeps its text as UTF-8
+// byte for byte (every character and break kind as it came, CR and U+2029
+// included) and stays quick on long texts. A margin numbers the lines and
+// marks those at fault; a dropped file is reported instead of inserted; Tab
+// types a tab (Ctrl+Tab moves on) and Esc is left to the form.
+class ChangelogBox : public QsciScintilla {
  public:
   std::function<void(const QString&)> onFileDropped;
 
-  ChangelogBox() : margin_(new Margin(*this)) {
-    connect(this, &QPlainTextEdit::blockCountChanged, this, [this] { updateMarginWidth(); });
-    connect(this, &QPlainTextEdit::updateRequest, this, [this](const QRect& rect, int dy) {
-      if (dy != 0) {
-        margin_->scroll(0, dy);
-      } else {
-        margin_->update(0, rect.y(), margin_->width(), rect.height());
-      }
-    });
-    updateMarginWidth();
+  ChangelogBox() {
+    setUtf8(true);
+    const QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    setFont(font);
+    setMarginsFont(font);
+    setTabWidth(4);
+    setIndentationsUseTabs(true);
+    setEolMode(QsciScintilla::EolUnix);
+    setMarginType(0, QsciScintilla::NumberMargin);
+    setMarginLineNumbers(0, true);
+    setMarginWidth(1, 0);
+    markerDefine(QsciScintilla::Background, kFaultMarker);
+    setMarkerBackgroundColor(QColor(0x5a, 0x14, 0x14), kFaultMarker);
+    const QPalette colours = QApplication::palette();
+    setPaper(colours.color(QPalette::Base));
+    setColor(colours.color(QPalette::Text));
+    setCaretForegroundColor(colours.color(QPalette::Text));
+    setMarginsBackgroundColor(colours.color(QPalette::Window));
+    setMarginsForegroundColor(colours.color(QPalette::PlaceholderText));
+    setSelectionBackgroundColor(colours.color(QPalette::Highlight));
+    setSelectionForegroundColor(colours.color(QPalette::HighlightedText));
+    installEventFilter(this);
+    connect(this, &QsciScintilla::linesChanged, this, [this] { fitMargin(); });
+    fitMargin();
   }
 
-  int marginWidth() const {
-    int digits = 1;
-    for (int lines = std::max(1, blockCount()); lines >= 10; lines /= 10) ++digits;
-    return fontMetrics().horizontalAdvance(u'9') * (digits + 2);
-  }
+  // The width the margin takes, for sizing the box.
+  int marginPixels() const { return marginWidth(0); }
 
-  void markLines(std::set<std::size_t> lines) {
-    marked_ = std::move(lines);
-    margin_->update();
+  void markLines(const std::set<std::size_t>& lines) {
+    markerDeleteAll(kFaultMarker);
+    for (std::size_t line : lines) markerAdd(static_cast<int>(line) - 1, kFaultMarker);
   }
 
  protected:
-  void resizeEvent(QResizeEvent* event) override {
-    CodeArea::resizeEvent(event);
-    const QRect inside = contentsRect();
-    margin_->setGeometry(QRect(inside.left(), inside.top(), marginWidth(), inside.height()));
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::ShortcutOverride) {
+      const auto* key = static_cast<QKeyEvent*>(event);
+      if (key->key() == Qt::Key_Escape) {
+        event->ignore();  // not ours: the form's Cancel takes it
+        return true;
+      }
+    }
+    if (event->type() == QEvent::KeyPress) {
+      const auto* key = static_cast<QKeyEvent*>(event);
+      if (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ControlModifier) != 0) {
+        focusNextChild();
+        return true;
+      }
+      // Scintilla's own paste turns every line break into the box's; this
+      // one keeps the text as it was copied.
+      if (key->matches(QKeySequence::Paste) && !isReadOnly()) {
+        replaceSelectedText(QApplication::clipboard()->text());
+        return true;
+      }
+    }
+    return QsciScintilla::eventFilter(watched, event);
   }
 
   void dragEnterEvent(QDragEnterEvent* event) override {
     if (event->mimeData()->hasUrls()) {
       event->acceptProposedAction();
     } else {
-      CodeArea::dragEnterEvent(event);
+      QsciScintilla::dragEnterEvent(event);
     }
   }
   void dragMoveEvent(QDragMoveEvent* event) override {
     if (event->mimeData()->hasUrls()) {
       event->acceptProposedAction();
     } else {
-      CodeArea::dragMoveEvent(event);
+      QsciScintilla::dragMoveEvent(event);
     }
   }
   void dropEvent(QDropEvent* event) override {
@@ -144,46 +171,15 @@ class ChangelogBox : public CodeArea {
       onFileDropped(urls.front().toLocalFile());
       return;
     }
-    CodeArea::dropEvent(event);
+    QsciScintilla::dropEvent(event);
   }
 
  private:
-  class Margin : public QWidget {
-   public:
-    explicit Margin(ChangelogBox& box) : QWidget(&box), box_(box) {}
+  static constexpr int kFaultMarker = 0;
 
-   protected:
-    void paintEvent(QPaintEvent* event) override { box_.paintMargin(*this, event->rect()); }
-
-   private:
-    ChangelogBox& box_;
-  };
-
-  void updateMarginWidth() { setViewportMargins(marginWidth(), 0, 0, 0); }
-
-  void paintMargin(QWidget& margin, const QRect& area) {
-    QPainter painter(&margin);
-    painter.fillRect(area, palette().color(QPalette::Window));
-    QTextBlock block = firstVisibleBlock();
-    int top = static_cast<int>(blockBoundingGeometry(block).translated(contentOffset()).top());
-    const int height = fontMetrics().height();
-    while (block.isValid() && top <= area.bottom()) {
-      const auto line = static_cast<std::size_t>(block.blockNumber()) + 1;
-      if (marked_.count(line) != 0) {
-        painter.fillRect(0, top, margin.width(), height, QColor(0x8a, 0x1f, 0x1f));
-        painter.setPen(QColor(0xff, 0xd0, 0xd0));
-      } else {
-        painter.setPen(palette().color(QPalette::PlaceholderText));
-      }
-      painter.drawText(0, top, margin.width() - fontMetrics().horizontalAdvance(u'9') / 2, height,
-                       Qt::AlignRight, QString::number(line));
-      top += static_cast<int>(blockBoundingRect(block).height());
-      block = block.next();
-    }
+  void fitMargin() {
+    setMarginWidth(0, QString(QString::number(std::max(1, lines())).size() + 2, u'9'));
   }
-
-  Margin* margin_;
-  std::set<std::size_t> marked_;
 };
 
 // The menu as the game draws it: black, the title large and centred, the
@@ -361,21 +357,21 @@ class QtWindow : public Window {
       pending_.pop_front();
     }
     for (const auto& [key, field] : fields_) event.values[key] = field->text().toStdString();
-    for (const auto& [key, box] : boxes_) event.values[key] = rawText(*box).toStdString();
+    for (const auto& [key, box] : boxes_) event.values[key] = box->text().toStdString();
     for (const auto& [key, check] : checks_) event.values[key] = check->isChecked() ? "1" : "0";
     return event;
   }
 
   void setText(const std::string& key, const std::string& text) override {
     if (const auto found = boxes_.find(key); found != boxes_.end()) {
-      found->second->setPlainText(toQt(text));
+      found->second->setText(toQt(text));
       edits_.stop();  // the program's own change is no edit
     }
   }
 
   std::string text(const std::string& key) const override {
     const auto found = boxes_.find(key);
-    return found == boxes_.end() ? std::string() : rawText(*found->second).toStdString();
+    return found == boxes_.end() ? std::string() : found->second->text().toStdString();
   }
 
   void setProblems(const std::string& listKey, const std::string& boxKey,
@@ -392,7 +388,7 @@ class QtWindow : public Window {
       }
     }
     if (const auto found = boxes_.find(boxKey); found != boxes_.end()) {
-      found->second->markLines(std::move(lines));
+      found->second->markLines(lines);
     }
   }
 
@@ -400,11 +396,10 @@ class QtWindow : public Window {
     const auto found = boxes_.find(boxKey);
     if (found == boxes_.end() || line == 0) return;
     ChangelogBox& box = *found->second;
-    const QTextBlock block = box.document()->findBlockByNumber(static_cast<int>(line) - 1);
-    if (!block.isValid()) return;
-    QTextCursor cursor(block);
-    box.setTextCursor(cursor);
-    box.centerCursor();
+    const int index = static_cast<int>(line) - 1;
+    if (index >= box.lines()) return;
+    box.setCursorPosition(index, 0);
+    box.ensureLineVisible(index);
     box.setFocus();
   }
 
@@ -452,17 +447,19 @@ class QtWindow : public Window {
   void add(const TextBox& box, QHBoxLayout& line, QLabel*&) {
     auto* edit = new ChangelogBox;
     edit->setObjectName(toQt(box.key));
-    showAsCode(*edit);
     edit->setAccessibleName(toQt(box.accessibleName));
-    edit->setPlainText(toQt(box.initialText));
-    sizeTextArea(*edit, box.width, box.height, edit->marginWidth());
+    edit->setText(toQt(box.initialText));
+    const QFontMetrics metrics(edit->font());
+    edit->setMinimumSize(box.width * metrics.averageCharWidth() + edit->marginPixels() +
+                             edit->verticalScrollBar()->sizeHint().width() + 2 * edit->frameWidth(),
+                         box.height * metrics.lineSpacing() + 2 * edit->frameWidth());
     edit->onFileDropped = [this](const QString& path) {
       Event event;
       event.kind = Event::Kind::FileDropped;
       event.path = path.toStdString();
       push(std::move(event));
     };
-    QObject::connect(edit, &QPlainTextEdit::textChanged, [this] { edited(); });
+    QObject::connect(edit, &QsciScintilla::textChanged, [this] { edited(); });
     line.addWidget(edit);
     boxes_.emplace(box.key, edit);
   }

@@ -3,7 +3,9 @@
 // is armed before the click that opens it.
 #include <gtest/gtest.h>
 
+#include <Qsci/qsciscintilla.h>
 #include <QAccessible>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -108,6 +110,16 @@ ShownResult runProgram(std::vector<Step> steps, const std::function<void(QDialog
   return result;
 }
 
+// The changelog box, a Scintilla editor.
+QsciScintilla* boxOf(QWidget& form) { return part<QsciScintilla>(&form, kContentKey); }
+
+int cursorLineOf(const QsciScintilla& box) {
+  int line = -1;
+  int index = -1;
+  box.getCursorPosition(&line, &index);
+  return line;
+}
+
 void click(QWidget& form, std::string_view button) {
   QTest::mouseClick(part<QPushButton>(&form, button), Qt::LeftButton);
 }
@@ -126,8 +138,8 @@ TEST(QtForm, SubmitUntouchedShowsTheResult) {
 
 TEST(QtForm, TypedTextIsConvertedWhole) {
   const auto result = runProgram({[](QWidget& form) {
-    auto* box = part<QPlainTextEdit>(&form, kContentKey);
-    box->moveCursor(QTextCursor::End);
+    auto* box = boxOf(form);
+    box->SendScintilla(QsciScintilla::SCI_DOCUMENTEND);
     QTest::keyClick(box, Qt::Key_Return);
     QTest::keyClicks(box, "-caf");
     // keyClicks takes ASCII only; other characters arrive as key events with text.
@@ -146,39 +158,34 @@ TEST(QtForm, TypedTextIsConvertedWhole) {
 }
 
 TEST(QtForm, SwapThenSubmitGivesTheForwardSample) {
-  const auto result =
-      runProgram({[](QWidget& form) { click(form, kSwap); },
-                  [](QWidget& form) {
-                    EXPECT_EQ(shownText(*part<QPlainTextEdit>(&form, kContentKey)).toStdString(),
-                              reverseSample);
-                    click(form, kSubmit);
-                  }});
+  const auto result = runProgram({[](QWidget& form) { click(form, kSwap); },
+                                  [](QWidget& form) {
+                                    EXPECT_EQ(boxOf(form)->text().toStdString(), reverseSample);
+                                    click(form, kSubmit);
+                                  }});
   EXPECT_EQ(result.text.toStdString(), forwardSample);
 }
 
 TEST(QtForm, SwapTwiceBringsBackTheSampleAndKeepsTheFields) {
-  const auto result =
-      runProgram({[](QWidget& form) {
-                    QTest::keyClicks(part<QPlainTextEdit>(&form, kContentKey), "typed");
-                    auto* version = part<QLineEdit>(&form, kVersionKey);
-                    version->selectAll();
-                    QTest::keyClicks(version, "v7");
-                    click(form, kSwap);
-                  },
-                  [](QWidget& form) { click(form, kSwap); },
-                  [](QWidget& form) {
-                    EXPECT_EQ(shownText(*part<QPlainTextEdit>(&form, kContentKey)).toStdString(),
-                              forwardSample);
-                    EXPECT_EQ(part<QLineEdit>(&form, kVersionKey)->text(), "v7");
-                    click(form, kSubmit);
-                  }});
+  const auto result = runProgram({[](QWidget& form) {
+                                    QTest::keyClicks(boxOf(form), "typed");
+                                    auto* version = part<QLineEdit>(&form, kVersionKey);
+                                    version->selectAll();
+                                    QTest::keyClicks(version, "v7");
+                                    click(form, kSwap);
+                                  },
+                                  [](QWidget& form) { click(form, kSwap); },
+                                  [](QWidget& form) {
+                                    EXPECT_EQ(boxOf(form)->text().toStdString(), forwardSample);
+                                    EXPECT_EQ(part<QLineEdit>(&form, kVersionKey)->text(), "v7");
+                                    click(form, kSubmit);
+                                  }});
   EXPECT_TRUE(result.text.startsWith("OptionMenu \"v7Changelog\"\n")) << result.text.toStdString();
 }
 
 TEST(QtForm, KeyboardSubmitsAndCancels) {
-  auto submitted = runProgram({[](QWidget& form) {
-    QTest::keyClick(part<QPlainTextEdit>(&form, kContentKey), Qt::Key_Return, Qt::ControlModifier);
-  }});
+  auto submitted = runProgram(
+      {[](QWidget& form) { QTest::keyClick(boxOf(form), Qt::Key_Return, Qt::ControlModifier); }});
   EXPECT_TRUE(submitted.shown);
   EXPECT_EQ(submitted.text, expectedUntouchedResult());
 
@@ -207,8 +214,8 @@ TEST(QtForm, ResultTextCanBeSelectedWithTheKeyboard) {
 TEST(QtForm, CopiedResultKeepsEveryCharacter) {
   QString copied;
   runProgram({[](QWidget& form) {
-               auto* box = part<QPlainTextEdit>(&form, kContentKey);
-               box->setPlainText(QString::fromUtf8("==A\n-no\u00a0break \u2007 figure"));
+               auto* box = boxOf(form);
+               box->setText(QString::fromUtf8("==A\n-no\u00a0break \u2007 figure"));
                click(form, kSubmit);
              }},
              [&](QDialog& dialog) {
@@ -229,7 +236,7 @@ TEST(QtForm, LoneSurrogatesInTheBoxStillConvert) {
     text += QChar(0xD800);  // half of a pair, as a paste can bring
     text += "y\n-";
     text += QChar(0xDFFF);
-    part<QPlainTextEdit>(&form, kContentKey)->setPlainText(text);
+    boxOf(form)->setText(text);
     click(form, kSubmit);
   }});
   EXPECT_TRUE(result.shown);
@@ -245,26 +252,24 @@ void rest(QWidget&) { QTest::qWait(400); }
 TEST(QtForm, ProblemsShowWhileTypingAndLeadToTheirLine) {
   int cursorLine = -1;
   QString shownProblem;
-  const auto result =
-      runProgram({[](QWidget& form) {
-                    auto* box = part<QPlainTextEdit>(&form, kContentKey);
-                    box->moveCursor(QTextCursor::End);
-                    QTest::keyClick(box, Qt::Key_Return);
-                    QTest::keyClicks(box, "==New Maps");
-                  },
-                  rest,
-                  [&](QWidget& form) {
-                    auto* list = part<QListWidget>(&form, kProblemsKey);
-                    ASSERT_EQ(list->count(), 1);
-                    shownProblem = list->item(0)->text();
-                    list->setCurrentRow(0);
-                    QTest::keyClick(list, Qt::Key_Return);
-                  },
-                  [&](QWidget& form) {
-                    cursorLine =
-                        part<QPlainTextEdit>(&form, kContentKey)->textCursor().blockNumber();
-                    click(form, kCancel);
-                  }});
+  const auto result = runProgram({[](QWidget& form) {
+                                    auto* box = boxOf(form);
+                                    box->SendScintilla(QsciScintilla::SCI_DOCUMENTEND);
+                                    QTest::keyClick(box, Qt::Key_Return);
+                                    QTest::keyClicks(box, "==New Maps");
+                                  },
+                                  rest,
+                                  [&](QWidget& form) {
+                                    auto* list = part<QListWidget>(&form, kProblemsKey);
+                                    ASSERT_EQ(list->count(), 1);
+                                    shownProblem = list->item(0)->text();
+                                    list->setCurrentRow(0);
+                                    QTest::keyClick(list, Qt::Key_Return);
+                                  },
+                                  [&](QWidget& form) {
+                                    cursorLine = cursorLineOf(*boxOf(form));
+                                    click(form, kCancel);
+                                  }});
   EXPECT_TRUE(shownProblem.startsWith("line 7: the section name \"New Maps\""))
       << shownProblem.toStdString();
   EXPECT_EQ(cursorLine, 6);
@@ -272,9 +277,57 @@ TEST(QtForm, ProblemsShowWhileTypingAndLeadToTheirLine) {
   EXPECT_FALSE(result.shown);
 }
 
+// Every break kind, and characters a text widget may take for its own,
+// enter the box and reach the conversion exactly as they came.
+TEST(QtForm, BreaksEnterTheBoxExactly) {
+  struct Case {
+    const char* name;
+    std::string text;  // pasted over the whole box, or typed after the sample
+    bool typed;
+  };
+  const Case cases[] = {
+      {"pasted CR", "==A\r-x", false},
+      {"pasted CR LF", "==A\r\n-x\r\n", false},
+      {"pasted NEL", "==A\u0085-x", false},
+      {"pasted U+2028", "==A\u2028-x", false},
+      {"pasted U+2029", "==A\u2029-x", false},
+      {"pasted VT", "==A\v-x", false},
+      {"pasted U+FDD0 and U+FDD1", "==A\n-x\ufdd0y\ufdd1", false},
+      {"one Return typed at the end", "\n", true},
+      {"two Returns typed at the end", "\n\n", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string inBox;
+    std::string copied;
+    runProgram({[&](QWidget& form) {
+                 auto* box = boxOf(form);
+                 if (c.typed) {
+                   box->SendScintilla(QsciScintilla::SCI_DOCUMENTEND);
+                   for (char ch : c.text) {
+                     if (ch == '\n') QTest::keyClick(box, Qt::Key_Return);
+                   }
+                 } else {
+                   QApplication::clipboard()->setText(QString::fromStdString(c.text));
+                   box->selectAll(true);
+                   QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+                 }
+                 inBox = box->text().toStdString();
+                 click(form, kSubmit);
+               }},
+               [&](QDialog& dialog) {
+                 QTest::mouseClick(part<QPushButton>(&dialog, "Copy"), Qt::LeftButton);
+                 copied = QApplication::clipboard()->text().toStdString();
+               });
+    const std::string expected = c.typed ? std::string(forwardSample) + c.text : c.text;
+    EXPECT_EQ(inBox, expected);
+    EXPECT_EQ(copied, test::toMenu(expected));
+  }
+}
+
 TEST(QtForm, KeepEditingKeepsTheFormAndItsText) {
   const auto result = runProgram({[](QWidget& form) {
-                                    QTest::keyClicks(part<QPlainTextEdit>(&form, kContentKey), "x");
+                                    QTest::keyClicks(boxOf(form), "x");
                                     form.close();  // as the window manager closes it
                                   },
                                   [](QWidget& form) {
@@ -293,7 +346,7 @@ TEST(QtForm, ResultTabsCopyExactly) {
   bool gameDrawn = false;
   runProgram({[](QWidget& form) {
                part<QCheckBox>(&form, kSafeKey)->click();
-               part<QPlainTextEdit>(&form, kContentKey)->setPlainText("==New Maps\n-cr\rin field");
+               boxOf(form)->setText("==New Maps\n-cr\rin field");
                click(form, kSubmit);
              }},
              [&](QDialog& dialog) {
@@ -338,8 +391,8 @@ TEST(QtForm, DISABLED_MillionLinePasteAndSubmit) {
   }
   QElapsedTimer clock;
   const auto result = runProgram({[&](QWidget& form) {
-    auto* box = part<QPlainTextEdit>(&form, kContentKey);
-    box->selectAll();
+    auto* box = boxOf(form);
+    box->selectAll(true);
     QApplication::clipboard()->setText(pasted);
     clock.start();
     QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
@@ -368,7 +421,7 @@ TEST(QtForm, FieldsAreNamedForAssistiveTechnology) {
       ASSERT_NE(accessible, nullptr);
       EXPECT_EQ(accessible->text(QAccessible::Name), label);
     }
-    EXPECT_EQ(part<QPlainTextEdit>(&form, kContentKey)->accessibleName(), "Changelog");
+    EXPECT_EQ(boxOf(form)->accessibleName(), "Changelog");
     // Every label is shown whole, the longest too.
     for (QLabel* label : form.findChildren<QLabel*>()) {
       EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()))
