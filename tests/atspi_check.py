@@ -1,8 +1,10 @@
 #!/usr/bin/python3
 """Drives the running program from outside through AT-SPI, as a screen reader
-or UI automation would: presses "Submit" on the untouched form and reads the
-text of the window named "Converted Changelog". Exits 0 when that text is the
-expected result (given as a file), 1 otherwise.
+or UI automation would: types "==New Maps" into the changelog box and reads
+its problem from the list named "Problems", puts the sample back, presses
+"Submit" and reads the text of the window named "Converted Changelog". Exits
+0 when the problem is listed and that text is the expected result (given as
+a file), 1 otherwise.
 
 Usage: atspi_check.py PROGRAM EXPECTED_FILE   (inside dbus-run-session, with a
 display and QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1)"""
@@ -61,6 +63,24 @@ def main():
         fields = {a.name for a in [find(app, lambda a, n=n: a.name == n) for n in
                   ("Version Name", "Dummy CVAR", "Section Prefix", "Subsection Prefix", "Changelog")] if a}
         print("named parts:", sorted(fields))
+
+        box = find(app, lambda a: a.name == "Changelog" and a.getRoleName() == "text")
+        text = box.queryText()
+        sample = text.getText(0, text.characterCount)
+        box.queryEditableText().setTextContents("==New Maps\n-Added MAP01")
+
+        def listed_problem():
+            problems = find(application(), lambda a: a.name == "Problems" and a.getRoleName() == "list")
+            if problems is None or problems.childCount == 0:
+                return None
+            return problems.getChildAtIndex(0).name
+
+        problem = wait_for(listed_problem)
+        print("problem listed:", problem)
+        if problem is None or not problem.startswith('line 1: the section name "New Maps" holds a blank'):
+            print("the problem of \"==New Maps\" is not listed")
+            return 1
+        box.queryEditableText().setTextContents(sample)
         action = submit.queryAction()
         action.doAction(next(i for i in range(action.nActions) if action.getName(i) in ("Press", "press", "click")))
 
