@@ -44,7 +44,7 @@ Values initialValues(const WindowLayout& layout) {
       } else if (const auto* box = std::get_if<TextBox>(&element)) {
         values[box->key] = box->initialText;
       } else if (const auto* check = std::get_if<CheckBox>(&element)) {
-        values[check->key] = check->checked ? "1" : "0";
+        values[check->key].assign(1, check->checked ? '1' : '0');
       }
     }
   }

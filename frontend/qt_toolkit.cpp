@@ -1,5 +1,7 @@
 #include "frontend/qt_toolkit.h"
 
+#include "frontend/qt_text_view.h"
+
 #include <Qsci/qsciscintilla.h>
 #include <QApplication>
 
@@ -23,15 +25,12 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPalette>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyleFactory>
 #include <QTabWidget>
-#include <QTextBlock>
-#include <QTextDocumentFragment>
 #include <QTimer>
 #include <QToolTip>
 #include <QUrl>
@@ -47,13 +46,6 @@ namespace {
 
 QString toQt(const std::string& text) { return QString::fromStdString(text); }
 
-// Code is shown in the system's fixed-pitch font, a tab four cells wide.
-void showAsCode(QPlainTextEdit& area) {
-  area.setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-  area.setTabStopDistance(4 * area.fontMetrics().horizontalAdvance(' '));
-  area.setLineWrapMode(QPlainTextEdit::NoWrap);
-}
-
 // Width and height of `cells` character cells in `widget`'s font.
 int cellsWide(const QWidget& widget, int cells) {
   return cells * widget.fontMetrics().averageCharWidth();
@@ -61,26 +53,6 @@ int cellsWide(const QWidget& widget, int cells) {
 int cellsHigh(const QWidget& widget, int cells) {
   return cells * widget.fontMetrics().lineSpacing();
 }
-
-// A text area of `width` x `height` cells, frame, margins and scroll bar
-// included, so that the cells are all text.
-void sizeTextArea(QPlainTextEdit& area, int width, int height) {
-  const int chrome = 2 * (area.frameWidth() + static_cast<int>(area.document()->documentMargin()));
-  area.setMinimumSize(
-      cellsWide(area, width) + chrome + area.verticalScrollBar()->sizeHint().width(),
-      cellsHigh(area, height) + chrome);
-}
-
-// A text area for code whose copies keep every character: the stock copy
-// goes through toPlainText() and would turn no-break spaces into blanks.
-class CodeArea : public QPlainTextEdit {
- protected:
-  QMimeData* createMimeDataFromSelection() const override {
-    auto* data = new QMimeData;
-    data->setText(textCursor().selection().toRawText().replace(QChar::ParagraphSeparator, u'\n'));
-    return data;
-  }
-};
 
 // The changelog box: a Scintilla editor, which keeps its text as UTF-8
 // byte for byte (every character and break kind as it came, CR and U+2029
@@ -358,7 +330,9 @@ class QtWindow : public Window {
     }
     for (const auto& [key, field] : fields_) event.values[key] = field->text().toStdString();
     for (const auto& [key, box] : boxes_) event.values[key] = box->text().toStdString();
-    for (const auto& [key, check] : checks_) event.values[key] = check->isChecked() ? "1" : "0";
+    for (const auto& [key, check] : checks_) {
+      event.values[key].assign(1, check->isChecked() ? '1' : '0');
+    }
     return event;
   }
 
@@ -534,6 +508,7 @@ void saveAs(QWidget& parent, const std::string& text) {
 }  // namespace
 
 QtToolkit::QtToolkit() {
+  installTextViewAccessibility();
   QApplication::setApplicationName("varnholt");
   // The installed desktop entry and icon share this id.
   QGuiApplication::setDesktopFileName("io.github.orvanto.varnholt");
@@ -591,16 +566,14 @@ void QtToolkit::showResult(const ResultView& view) {
   std::vector<std::function<std::string()>> texts;
   std::vector<QWidget*> pages;
   for (std::size_t i = 0; i < view.tabs.size(); ++i) {
-    auto* area = new CodeArea;
+    auto* area = new TextView(view.tabs[i].text);
     area->setObjectName(i == 0 ? QString("resultText") : QString("resultText%1").arg(i));
     area->setAccessibleName(i == 0 ? toQt(view.title) : toQt(view.tabs[i].name));
-    showAsCode(*area);
-    area->setReadOnly(true);
-    area->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    area->setPlainText(toQt(view.tabs[i].text));
-    sizeTextArea(*area, view.widthCells, 30);
+    area->setMinimumSize(area->cellsWide(view.widthCells) +
+                             area->verticalScrollBar()->sizeHint().width() + 2 * area->frameWidth(),
+                         area->cellsHigh(30) + 2 * area->frameWidth());
     pages.push_back(area);
-    texts.push_back([&text = view.tabs[i].text] { return text; });
+    texts.push_back([area] { return area->text(); });
   }
   GameMenuView* game = nullptr;
   if (view.game) {

@@ -18,9 +18,9 @@ namespace {
 struct Step {
   std::map<std::string, std::string> edits;
   std::optional<std::string> button;
-  std::optional<Event::Kind> kind;  // by default a button, or closing without one
+  std::optional<Event::Kind> kind = std::nullopt;  // by default a button, or closing without one
   std::size_t line = 0;
-  std::string path;
+  std::string path = {};
 };
 
 class ScriptedToolkit : public Toolkit {
@@ -39,7 +39,7 @@ class ScriptedToolkit : public Toolkit {
           values[field->key] = field->initialText;
         if (const auto* box = std::get_if<TextBox>(&element)) values[box->key] = box->initialText;
         if (const auto* check = std::get_if<CheckBox>(&element))
-          values[check->key] = check->checked ? "1" : "0";
+          values[check->key].assign(1, check->checked ? '1' : '0');
       }
     }
     return std::make_unique<ScriptedWindow>(*this);

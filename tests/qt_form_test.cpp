@@ -14,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -51,10 +50,13 @@ struct ShownResult {
   QString text;
 };
 
-// The text of a text area as the user sees it; toPlainText() would turn
-// no-break spaces into blanks.
-QString shownText(const QPlainTextEdit& area) {
-  return area.document()->toRawText().replace(QChar::ParagraphSeparator, u'\n');
+// The text of a result area as a screen reader reads it.
+QString shownText(QWidget& area) {
+  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&area);
+  EXPECT_NE(accessible, nullptr);
+  QAccessibleTextInterface* text = accessible ? accessible->textInterface() : nullptr;
+  EXPECT_NE(text, nullptr);
+  return text ? text->text(0, text->characterCount()) : QString();
 }
 
 using Step = std::function<void(QWidget& form)>;
@@ -82,7 +84,7 @@ ShownResult runProgram(std::vector<Step> steps, const std::function<void(QDialog
     } else if (auto* dialog = qobject_cast<QDialog*>(topLevel("resultWindow"))) {
       result.shown = true;
       result.title = dialog->windowTitle();
-      result.text = shownText(*part<QPlainTextEdit>(dialog, "resultText"));
+      result.text = shownText(*part<QWidget>(dialog, "resultText"));
       if (inspect) inspect(*dialog);
       QTest::mouseClick(part<QPushButton>(dialog, "Close"), Qt::LeftButton);
     } else if (++ticks > 500) {
@@ -202,10 +204,13 @@ TEST(QtForm, CancelAndCloseShowNoResult) {
 TEST(QtForm, ResultTextCanBeSelectedWithTheKeyboard) {
   int selected = -1;
   runProgram({[](QWidget& form) { click(form, kSubmit); }}, [&](QDialog& dialog) {
-    auto* area = part<QPlainTextEdit>(&dialog, "resultText");
-    EXPECT_TRUE(area->isReadOnly());
+    auto* area = part<QWidget>(&dialog, "resultText");
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(area);
+    EXPECT_TRUE(accessible->state().readOnly);
     QTest::keyClick(area, Qt::Key_A, Qt::ControlModifier);
-    selected = static_cast<int>(area->textCursor().selectedText().size());
+    int start = -1;
+    accessible->textInterface()->selection(0, &start, &selected);
+    EXPECT_EQ(start, 0);
     EXPECT_GE(area->width(), 100 * area->fontMetrics().averageCharWidth());
   });
   EXPECT_EQ(selected, expectedUntouchedResult().size());
@@ -219,7 +224,7 @@ TEST(QtForm, CopiedResultKeepsEveryCharacter) {
                click(form, kSubmit);
              }},
              [&](QDialog& dialog) {
-               auto* area = part<QPlainTextEdit>(&dialog, "resultText");
+               auto* area = part<QWidget>(&dialog, "resultText");
                QTest::keyClick(area, Qt::Key_A, Qt::ControlModifier);
                QTest::keyClick(area, Qt::Key_C, Qt::ControlModifier);
                copied = QApplication::clipboard()->text();
