@@ -1,7 +1,8 @@
 // The desktop program's costs on long text, on the offscreen platform: the
-// conversion of a 100,000-line changelog beside showing its result until the
-// first paint, setting such a text into the form's box, and opening the form
-// beside a bare Qt window.
+// conversion of a 100,000-line changelog (what varnholt-convert does) beside
+// Submit until the result window is painted, setting such a text into the
+// form's box, refreshing the problem list, a million lines through box and
+// result, and opening the form beside a bare Qt window.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -11,9 +12,13 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 
 #include "bench/sample_changelog.h"
 #include "engine/changelog_to_menu.h"
+#include "engine/game_view.h"
+#include "engine/menu_check.h"
+#include "engine/mod_files.h"
 #include "frontend/main_form.h"
 #include "frontend/qt_toolkit.h"
 
@@ -57,30 +62,45 @@ void BM_ConvertForResult(benchmark::State& state) {
   }
 }
 
-// From the converted text to the result window painted, then dismissed.
-void BM_ShowResultUntilPainted(benchmark::State& state) {
-  auto& qt = toolkit();
-  const std::string result = changelogToMenu({}, splitContentLines(sampleChangelog(kLines)));
-  for (auto _ : state) {
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-      for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (widget->objectName() == "resultWindow" && widget->isVisible()) {
-          poll.stop();
-          waitForPaint(*widget);
-          qobject_cast<QDialog*>(widget)->reject();
-        }
+// Runs `show` (which opens the modal result window) and dismisses the
+// window once it has painted.
+void untilResultPainted(const std::function<void()>& show) {
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      if (widget->objectName() == "resultWindow" && widget->isVisible()) {
+        poll.stop();
+        waitForPaint(*widget);
+        qobject_cast<QDialog*>(widget)->reject();
       }
-    });
-    poll.start(0);
-    qt.showResult("Converted Changelog", result, 100);
-  }
+    }
+  });
+  poll.start(0);
+  show();
+}
+
+// What Submit does after the form closes: convert, build the result's tabs
+// and the game's view, and show them until painted.
+void submitAndShow(gui::QtToolkit& qt, const std::string& changelog) {
+  const auto lines = splitContentLines(changelog);
+  const ConversionSettings settings;
+  gui::ResultView view{"Converted Changelog", 100, {}, std::nullopt, "In the game"};
+  view.tabs.push_back({"MENUDEF", changelogToMenu(settings, lines)});
+  view.tabs.push_back({"CVARINFO and link", cvarinfoDefinition(settings)});
+  view.game = gameMenu(settings, lines);
+  untilResultPainted([&] { qt.showResult(std::move(view)); });
+}
+
+void BM_SubmitToPaintedResult(benchmark::State& state) {
+  auto& qt = toolkit();
+  const std::string changelog = sampleChangelog(static_cast<std::size_t>(state.range(0)));
+  for (auto _ : state) submitAndShow(qt, changelog);
 }
 
 void BM_SetTextIntoBox(benchmark::State& state) {
   auto& qt = toolkit();
   const auto window = qt.openWindow(gui::mainFormLayout());
-  const std::string changelog = sampleChangelog(kLines);
+  const std::string changelog = sampleChangelog(static_cast<std::size_t>(state.range(0)));
   QWidget* form = nullptr;
   for (QWidget* widget : QApplication::topLevelWidgets()) {
     if (widget->objectName() == "mainForm" && widget->isVisible()) form = widget;
@@ -93,6 +113,47 @@ void BM_SetTextIntoBox(benchmark::State& state) {
     state.ResumeTiming();
   }
   window->close();
+}
+
+// The problem list after an edit: the check of the whole text and the rows
+// shown, for a changelog whose every section name holds a blank.
+void BM_RefreshProblems(benchmark::State& state) {
+  auto& qt = toolkit();
+  const auto window = qt.openWindow(gui::mainFormLayout());
+  std::string changelog = sampleChangelog(static_cast<std::size_t>(state.range(0)));
+  for (std::size_t at = 0; (at = changelog.find("\n==", at)) != std::string::npos; at += 3) {
+    changelog.insert(at + 3, "New ");
+  }
+  window->setText("-CONTENT-", changelog);
+  for (auto _ : state) {
+    const auto lines = splitContentLines(changelog);
+    std::vector<gui::ProblemRow> rows;
+    for (const MenuProblem& problem : findMenuProblems({}, lines)) {
+      rows.push_back(
+          {problem.line, "line " + std::to_string(problem.line) + ": " + problem.message});
+    }
+    window->setProblems("-PROBLEMS-", "-CONTENT-", rows);
+    QApplication::processEvents();
+  }
+  window->close();
+}
+
+// A million lines: into the box, then Submit until the result is painted.
+void BM_MillionLinesIntoBoxAndSubmit(benchmark::State& state) {
+  auto& qt = toolkit();
+  const std::string changelog = sampleChangelog(1'000'000);
+  for (auto _ : state) {
+    QElapsedTimer clock;
+    clock.start();
+    const auto window = qt.openWindow(gui::mainFormLayout());
+    window->setText("-CONTENT-", changelog);
+    state.counters["into box ms"] = static_cast<double>(clock.restart());
+    const std::string text = window->text("-CONTENT-");
+    state.counters["out of box ms"] = static_cast<double>(clock.restart());
+    window->close();
+    submitAndShow(qt, text);
+    state.counters["submit to painted ms"] = static_cast<double>(clock.elapsed());
+  }
 }
 
 void BM_OpenFormUntilPainted(benchmark::State& state) {
@@ -117,8 +178,10 @@ void BM_OpenBareWindowUntilPainted(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ConvertForResult)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ShowResultUntilPainted)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SetTextIntoBox)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SubmitToPaintedResult)->Arg(kLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SetTextIntoBox)->Arg(kLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefreshProblems)->Arg(kLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MillionLinesIntoBoxAndSubmit)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_OpenFormUntilPainted)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenBareWindowUntilPainted)->Unit(benchmark::kMillisecond);
 

@@ -1,5 +1,6 @@
 #include "engine/game_view.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "engine/detail/changelog_walker.h"
@@ -69,11 +70,11 @@ TextColour namedColour(std::string_view name, TextColour otherwise) {
   return otherwise;
 }
 
-// Cuts a decoded text into runs at its colour escapes (the byte 0x1C, then
-// a letter, "[Name]" or another character, which gives the default).
-std::vector<TextRun> colourRuns(std::string_view shown, TextColour base) {
-  std::vector<TextRun> runs;
-  TextColour colour = base;
+// Appends to `runs` a decoded text cut at its colour escapes (the byte 0x1C,
+// then a letter, "[Name]" or another character, which gives `base`), from
+// the colour `colour`, which it leaves as the text leaves it.
+void appendColourRuns(std::string_view shown, TextColour base, TextColour& colour,
+                      std::vector<TextRun>& runs) {
   std::string text;
   const auto flush = [&] {
     if (!text.empty()) runs.push_back({std::move(text), colour});
@@ -100,6 +101,12 @@ std::vector<TextRun> colourRuns(std::string_view shown, TextColour base) {
     }
   }
   flush();
+}
+
+std::vector<TextRun> colourRuns(std::string_view shown, TextColour base) {
+  std::vector<TextRun> runs;
+  TextColour colour = base;
+  appendColourRuns(shown, base, colour, runs);
   return runs;
 }
 
@@ -125,66 +132,93 @@ Rgb rgbOf(TextColour colour) {
 
 std::vector<GameRow> gameMenu(const ConversionSettings& settings,
                               std::span<const std::string_view> content_list) {
+  const auto problems = findMenuProblems(settings, content_list);
   std::vector<GameRow> rows;
   rows.reserve(content_list.size() + 5);
   rows.push_back(
       {GameRow::Kind::Title, {{settings.versionName + " Changelog", kTitleColour}}, 0, {}});
   rows.push_back({GameRow::Kind::Rule, {{std::string(kRule), kHeaderColour}}, 0, {}});
   rows.push_back({GameRow::Kind::Empty, {}, 0, {}});
+  constexpr std::size_t kFirstLineRow = 3;  // line N is row N + 2
 
   // Each entry shows the text of the last value list of its identifier, as
-  // the engine keeps only that one; names compare without regard to case.
-  struct Entry {
-    std::size_t row;
-    std::string identifier;
-    std::string written;
-  };
-  std::vector<Entry> entries;
-  std::unordered_map<std::string, std::size_t> lastOf;
-  const auto removed =
-      detail::removedPieces(settings.versionName, settings.prefix1, settings.prefix2);
+  // the engine keeps only that one. Names meet only where the check found a
+  // clash, so only then are the identifiers gathered.
+  const bool clashes = std::any_of(problems.begin(), problems.end(), [](const MenuProblem& p) {
+    return p.kind == ProblemKind::DuplicateIdentifier;
+  });
+  std::vector<std::string> identifiers(clashes ? content_list.size() : 0);
+  std::unordered_map<std::string, std::size_t> lastOf;  // lower-case identifier to line index
+  std::vector<const std::string*> prefixOf(content_list.size(), nullptr);
   ChangelogWalker walker;
   for (std::size_t i = 0; i < content_list.size(); ++i) {
-    const std::string_view line = content_list[i];
-    const auto kind = walker.step(line);
+    const auto kind = walker.step(content_list[i]);
     if (kind == ChangelogWalker::Kind::Empty) {
       rows.push_back({GameRow::Kind::Empty, {}, i + 1, {}});
       continue;
     }
-    const std::string& prefix =
-        kind == ChangelogWalker::Kind::Section ? settings.prefix1 : settings.prefix2;
-    Entry entry{rows.size(), {}, prefix};
-    detail::appendIdentifierStem(settings, walker.sectionName(), entry.identifier);
-    entry.identifier += std::to_string(walker.counter());
-    entry.written +=
-        settings.asTyped ? detail::escapeAsTyped(line, prefix, removed) : std::string(line);
-    lastOf[detail::lowerAscii(entry.identifier)] = entries.size();
-    entries.push_back(std::move(entry));
+    prefixOf[i] = kind == ChangelogWalker::Kind::Section ? &settings.prefix1 : &settings.prefix2;
+    if (clashes) {
+      detail::appendIdentifierStem(settings, walker.sectionName(), identifiers[i]);
+      identifiers[i] += std::to_string(walker.counter());
+      lastOf[detail::lowerAscii(identifiers[i])] = i;
+    }
     rows.push_back({GameRow::Kind::Entry, {}, i + 1, {}});
   }
-  for (const Entry& entry : entries) {
-    const Entry& shown = entries[lastOf[detail::lowerAscii(entry.identifier)]];
-    GameRow& row = rows[entry.row];
-    row.runs =
-        colourRuns(detail::decodeEngineText(detail::scannedString(shown.written)), kValueColour);
-    if (&shown != &entry) {
-      addProblem(row.problem, "in the game this row shows the text of line " +
-                                  std::to_string(rows[shown.row].line) +
-                                  ", whose value list has the same name \"" + shown.identifier +
-                                  "\"");
+
+  // Most lines hold nothing the engine reads specially: they show after
+  // their prefix's runs, in the colour the prefix leaves.
+  const auto removed =
+      detail::removedPieces(settings.versionName, settings.prefix1, settings.prefix2);
+  struct PrefixLook {
+    std::vector<TextRun> runs;
+    TextColour colour = kValueColour;  // in force after the prefix
+    bool plainAfter = false;           // a plain line after it shows as it stands
+  };
+  const auto look = [](const std::string& prefix) {
+    const std::string shown = detail::decodeEngineText(detail::scannedString(prefix));
+    PrefixLook result;
+    appendColourRuns(shown, kValueColour, result.colour, result.runs);
+    result.plainAfter = prefix.find_first_of(std::string_view("\"\0", 2)) == std::string::npos &&
+                        !prefix.ends_with('\\') && !shown.ends_with('\x1c');
+    return result;
+  };
+  const PrefixLook sectionLook = look(settings.prefix1);
+  const PrefixLook itemLook = look(settings.prefix2);
+  const auto plainLine = [](std::string_view line) {
+    return line.find_first_of(std::string_view("\\\"\0\x1c", 4)) == std::string_view::npos;
+  };
+  const auto shownRuns = [&](std::size_t j) {
+    const std::string& prefix = *prefixOf[j];
+    const std::string_view line = content_list[j];
+    const PrefixLook& prefixLook = &prefix == &settings.prefix1 ? sectionLook : itemLook;
+    if (prefixLook.plainAfter && plainLine(line)) {
+      std::vector<TextRun> runs = prefixLook.runs;
+      if (!line.empty()) runs.push_back({std::string(line), prefixLook.colour});
+      return runs;
+    }
+    const std::string written =
+        prefix +
+        (settings.asTyped ? detail::escapeAsTyped(line, prefix, removed) : std::string(line));
+    return colourRuns(detail::decodeEngineText(detail::scannedString(written)), kValueColour);
+  };
+  for (std::size_t i = 0; i < content_list.size(); ++i) {
+    if (prefixOf[i] == nullptr) continue;
+    GameRow& row = rows[kFirstLineRow + i];
+    const std::size_t shown = clashes ? lastOf[detail::lowerAscii(identifiers[i])] : i;
+    row.runs = shownRuns(shown);
+    if (shown != i) {
+      addProblem(row.problem,
+                 "in the game this row shows the text of line " + std::to_string(shown + 1) +
+                     ", whose value list has the same name \"" + identifiers[shown] + "\"");
     }
   }
 
   rows.push_back({GameRow::Kind::Empty, {}, 0, {}});
   rows.push_back({GameRow::Kind::Rule, {{std::string(kRule), kHeaderColour}}, 0, {}});
-
-  std::unordered_map<std::size_t, std::size_t> rowOfLine;
-  for (std::size_t r = 0; r < rows.size(); ++r) {
-    if (rows[r].line != 0) rowOfLine[rows[r].line] = r;
-  }
-  for (const MenuProblem& problem : findMenuProblems(settings, content_list)) {
-    const auto found = rowOfLine.find(problem.line);
-    addProblem(rows[found == rowOfLine.end() ? 0 : found->second].problem, problem.message);
+  for (const MenuProblem& problem : problems) {
+    addProblem(rows[problem.line == 0 ? 0 : kFirstLineRow + problem.line - 1].problem,
+               problem.message);
   }
   return rows;
 }

@@ -209,7 +209,7 @@ int runMainForm(Toolkit& toolkit, const std::optional<std::string>& file) {
   } else {
     view.tabs.push_back({"Changelog", menuToChangelog(settings, content_list)});
   }
-  toolkit.showResult(view);
+  toolkit.showResult(std::move(view));
   return 0;
 }
 

@@ -89,6 +89,22 @@ class ChangelogBox : public QsciScintilla {
     fitMargin();
   }
 
+  // The text as the document holds it, UTF-8 byte for byte (U+0000 too).
+  std::string utf8Text() const {
+    const auto length = static_cast<std::size_t>(SendScintilla(SCI_GETLENGTH));
+    const auto* bytes = reinterpret_cast<const char*>(SendScintilla(SCI_GETCHARACTERPOINTER));
+    return bytes == nullptr ? std::string() : std::string(bytes, length);
+  }
+
+  // Replaces the whole text with `text`, byte for byte, as a fresh start
+  // that Undo does not go back behind.
+  void setUtf8Text(const std::string& text) {
+    SendScintilla(SCI_CLEARALL);
+    SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(text.size()), text.data());
+    SendScintilla(SCI_EMPTYUNDOBUFFER);
+    SendScintilla(SCI_GOTOPOS, 0L);
+  }
+
   // The width the margin takes, for sizing the box.
   int marginPixels() const { return marginWidth(0); }
 
@@ -329,7 +345,7 @@ class QtWindow : public Window {
       pending_.pop_front();
     }
     for (const auto& [key, field] : fields_) event.values[key] = field->text().toStdString();
-    for (const auto& [key, box] : boxes_) event.values[key] = box->text().toStdString();
+    for (const auto& [key, box] : boxes_) event.values[key] = box->utf8Text();
     for (const auto& [key, check] : checks_) {
       event.values[key].assign(1, check->isChecked() ? '1' : '0');
     }
@@ -338,14 +354,14 @@ class QtWindow : public Window {
 
   void setText(const std::string& key, const std::string& text) override {
     if (const auto found = boxes_.find(key); found != boxes_.end()) {
-      found->second->setText(toQt(text));
+      found->second->setUtf8Text(text);
       edits_.stop();  // the program's own change is no edit
     }
   }
 
   std::string text(const std::string& key) const override {
     const auto found = boxes_.find(key);
-    return found == boxes_.end() ? std::string() : found->second->text().toStdString();
+    return found == boxes_.end() ? std::string() : found->second->utf8Text();
   }
 
   void setProblems(const std::string& listKey, const std::string& boxKey,
@@ -353,13 +369,15 @@ class QtWindow : public Window {
     std::set<std::size_t> lines;
     if (const auto found = lists_.find(listKey); found != lists_.end()) {
       QListWidget& list = *found->second;
+      list.setUpdatesEnabled(false);
       list.clear();
       for (const ProblemRow& row : rows) {
-        auto* item = new QListWidgetItem(toQt(row.text), &list);
+        auto* item = new QListWidgetItem(toQt(row.text));
         item->setData(Qt::UserRole, static_cast<qulonglong>(row.line));
-        item->setToolTip(toQt(row.text));
+        list.addItem(item);
         if (row.line != 0) lines.insert(row.line);
       }
+      list.setUpdatesEnabled(true);
     }
     if (const auto found = boxes_.find(boxKey); found != boxes_.end()) {
       found->second->markLines(lines);
@@ -422,7 +440,7 @@ class QtWindow : public Window {
     auto* edit = new ChangelogBox;
     edit->setObjectName(toQt(box.key));
     edit->setAccessibleName(toQt(box.accessibleName));
-    edit->setText(toQt(box.initialText));
+    edit->setUtf8Text(box.initialText);
     const QFontMetrics metrics(edit->font());
     edit->setMinimumSize(box.width * metrics.averageCharWidth() + edit->marginPixels() +
                              edit->verticalScrollBar()->sizeHint().width() + 2 * edit->frameWidth(),
@@ -451,6 +469,7 @@ class QtWindow : public Window {
     auto* list = new QListWidget;
     list->setObjectName(toQt(problems.key));
     list->setAccessibleName(toQt(problems.accessibleName));
+    list->setUniformItemSizes(true);  // one line each: no row is measured alone
     list->setMaximumHeight(cellsHigh(*list, problems.height) + 2 * list->frameWidth());
     list->setMinimumHeight(list->maximumHeight());
     QObject::connect(list, &QListWidget::itemActivated, [this](QListWidgetItem* item) {
@@ -556,7 +575,7 @@ void QtToolkit::showMessage(const std::string& title, const std::string& text) {
   box.exec();
 }
 
-void QtToolkit::showResult(const ResultView& view) {
+void QtToolkit::showResult(ResultView view) {
   QDialog dialog;
   dialog.setObjectName("resultWindow");
   dialog.setWindowTitle(toQt(view.title));
@@ -566,7 +585,7 @@ void QtToolkit::showResult(const ResultView& view) {
   std::vector<std::function<std::string()>> texts;
   std::vector<QWidget*> pages;
   for (std::size_t i = 0; i < view.tabs.size(); ++i) {
-    auto* area = new TextView(view.tabs[i].text);
+    auto* area = new TextView(std::move(view.tabs[i].text));
     area->setObjectName(i == 0 ? QString("resultText") : QString("resultText%1").arg(i));
     area->setAccessibleName(i == 0 ? toQt(view.title) : toQt(view.tabs[i].name));
     area->setMinimumSize(area->cellsWide(view.widthCells) +
@@ -577,7 +596,7 @@ void QtToolkit::showResult(const ResultView& view) {
   }
   GameMenuView* game = nullptr;
   if (view.game) {
-    game = new GameMenuView(*view.game);
+    game = new GameMenuView(std::move(*view.game));
     auto* scroll = new QScrollArea;
     scroll->setObjectName("gameScroll");
     scroll->setWidget(game);

@@ -23,7 +23,7 @@ class QtToolkit : public Toolkit {
   std::optional<std::string> chooseFileToOpen(const std::string& title) override;
   std::string ask(const Question& question) override;
   void showMessage(const std::string& title, const std::string& text) override;
-  void showResult(const ResultView& view) override;
+  void showResult(ResultView view) override;
 };
 
 }  // namespace varnholt::gui

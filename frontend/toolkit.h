@@ -167,7 +167,7 @@ class Toolkit {
   virtual void showMessage(const std::string& title, const std::string& text) = 0;
 
   // Shows the result and returns only when the user has dismissed it.
-  virtual void showResult(const ResultView& view) = 0;
+  virtual void showResult(ResultView view) = 0;
 };
 
 }  // namespace varnholt::gui

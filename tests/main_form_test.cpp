@@ -68,7 +68,7 @@ class ScriptedToolkit : public Toolkit {
     messages.push_back(text);
   }
 
-  void showResult(const ResultView& view) override {
+  void showResult(ResultView view) override {
     calls.push_back("result " + view.title + " " + std::to_string(view.widthCells));
     views.push_back(view);
     results.push_back(view.tabs.empty() ? std::string() : view.tabs.front().text);

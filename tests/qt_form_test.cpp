@@ -45,6 +45,7 @@ W* part(QWidget* parent, std::string_view name) {
 
 struct ShownResult {
   std::vector<QString> questions;  // the titles of the questions asked
+  bool closedByWatcher = false;    // the form was left open, and closed after five seconds
   bool shown = false;
   QString title;
   QString text;
@@ -88,7 +89,10 @@ ShownResult runProgram(std::vector<Step> steps, const std::function<void(QDialog
       if (inspect) inspect(*dialog);
       QTest::mouseClick(part<QPushButton>(dialog, "Close"), Qt::LeftButton);
     } else if (++ticks > 500) {
-      if (QWidget* form = topLevel("mainForm")) form->close();
+      if (QWidget* form = topLevel("mainForm")) {
+        result.closedByWatcher = true;
+        form->close();
+      }
     }
   });
   watcher.start(10);
@@ -194,6 +198,16 @@ TEST(QtForm, KeyboardSubmitsAndCancels) {
   auto cancelled = runProgram(
       {[](QWidget& form) { QTest::keyClick(part<QLineEdit>(&form, kCvarKey), Qt::Key_Escape); }});
   EXPECT_FALSE(cancelled.shown);
+
+  // The editor keeps Esc for itself unless told otherwise: it must reach
+  // the form, which asks first once something was typed.
+  auto fromBox = runProgram({[](QWidget& form) {
+    QTest::keyClicks(boxOf(form), "x");
+    QTest::keyClick(boxOf(form), Qt::Key_Escape);
+  }});
+  EXPECT_FALSE(fromBox.shown);
+  EXPECT_EQ(fromBox.questions, std::vector<QString>{"Discard the changelog?"});
+  EXPECT_FALSE(fromBox.closedByWatcher);
 }
 
 TEST(QtForm, CancelAndCloseShowNoResult) {
