@@ -45,7 +45,9 @@ W* part(QWidget* parent, std::string_view name) {
 
 struct ShownResult {
   std::vector<QString> questions;  // the titles of the questions asked
-  bool closedByWatcher = false;    // the form was left open, and closed after five seconds
+  bool closedByWatcher = false;
+  int inspections = 0;  // how often the result window was found open    // the form was left open,
+                        // and closed after five seconds
   bool shown = false;
   QString title;
   QString text;
@@ -86,8 +88,10 @@ ShownResult runProgram(std::vector<Step> steps, const std::function<void(QDialog
       result.shown = true;
       result.title = dialog->windowTitle();
       result.text = shownText(*part<QWidget>(dialog, "resultText"));
+      ++result.inspections;
       if (inspect) inspect(*dialog);
-      QTest::mouseClick(part<QPushButton>(dialog, "Close"), Qt::LeftButton);
+      if (dialog->isVisible())
+        QTest::mouseClick(part<QPushButton>(dialog, "Close"), Qt::LeftButton);
     } else if (++ticks > 500) {
       if (QWidget* form = topLevel("mainForm")) {
         result.closedByWatcher = true;
@@ -341,6 +345,54 @@ TEST(QtForm, BreaksEnterTheBoxExactly) {
     const std::string expected = c.typed ? std::string(forwardSample) + c.text : c.text;
     EXPECT_EQ(inBox, expected);
     EXPECT_EQ(copied, test::toMenu(expected));
+  }
+}
+
+TEST(QtForm, SwapKeepsTheFieldsAndTheOptions) {
+  const auto result = runProgram({[](QWidget& form) {
+                                    const std::pair<std::string_view, const char*> edits[] = {
+                                        {kVersionKey, "v9"},
+                                        {kCvarKey, "my_cvar"},
+                                        {kPrefix1Key, "\\cf"},
+                                        {kPrefix2Key, "\\cn"}};
+                                    for (const auto& [key, text] : edits) {
+                                      auto* field = part<QLineEdit>(&form, key);
+                                      field->selectAll();
+                                      QTest::keyClicks(field, text);
+                                    }
+                                    part<QCheckBox>(&form, kSafeKey)->click();
+                                    part<QCheckBox>(&form, kTypedKey)->click();
+                                    click(form, kSwap);
+                                  },
+                                  [](QWidget& form) { click(form, kSwap); },
+                                  [](QWidget& form) {
+                                    EXPECT_EQ(part<QLineEdit>(&form, kVersionKey)->text(), "v9");
+                                    EXPECT_EQ(part<QLineEdit>(&form, kCvarKey)->text(), "my_cvar");
+                                    EXPECT_EQ(part<QLineEdit>(&form, kPrefix1Key)->text(), "\\cf");
+                                    EXPECT_EQ(part<QLineEdit>(&form, kPrefix2Key)->text(), "\\cn");
+                                    EXPECT_TRUE(part<QCheckBox>(&form, kSafeKey)->isChecked());
+                                    EXPECT_TRUE(part<QCheckBox>(&form, kTypedKey)->isChecked());
+                                    click(form, kSubmit);
+                                  }});
+  EXPECT_TRUE(result.text.contains("\tOption \"\", \"my_cvar\", \"v9General_0\""))
+      << result.text.toStdString();
+  EXPECT_TRUE(
+      result.text.endsWith("OptionValue v9Varnholt_2{0, \"\\cn--Contact at orvanto on Discord\"}"));
+}
+
+// The result window goes away by Esc and by the window manager's close as by
+// its Close button, and the program ends.
+TEST(QtForm, ResultIsDismissedByEscAndByClosing) {
+  const std::function<void(QDialog&)> ways[] = {
+      [](QDialog& dialog) {
+        QTest::keyClick(part<QWidget>(&dialog, "resultText"), Qt::Key_Escape);
+      },
+      [](QDialog& dialog) { dialog.close(); },
+  };
+  for (const auto& dismiss : ways) {
+    const auto result = runProgram({[](QWidget& form) { click(form, kSubmit); }}, dismiss);
+    EXPECT_TRUE(result.shown);
+    EXPECT_EQ(result.inspections, 1);  // gone at the first try
   }
 }
 
