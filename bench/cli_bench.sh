@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Times varnholt-convert as a whole process on a 1,000,000-line changelog and
-# on its value lists, beside dd copying the same number of output bytes and a
-# straightforward Python script of the same rules; prints peak memory too.
+# on its value lists, beside dd copying the larger side's bytes and a
+# straightforward Python script of the same rules, for two changelogs: a
+# clean one, and one whose every section name holds a blank, so that the
+# converter warns once per section as it does for most real changelogs.
+# Prints the best of three runs, peak memory and the ratios.
 # Usage: bench/cli_bench.sh [BUILD_DIR] [LINES]   (BUILD_DIR from the release preset)
 set -euo pipefail
 build=${1:-build/release}
@@ -9,27 +12,47 @@ lines=${2:-1000000}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 here=$(dirname "$0")
+convert="$build/cli/varnholt-convert"
 
-"$build/bench/varnholt-make-sample" "$lines" > "$work/changelog.txt"
-"$build/bench/varnholt-make-sample" "$lines" --value-lists > "$work/values.txt"
+"$build/bench/varnholt-make-sample" "$lines" > "$work/clean.txt"
+sed 's/^==/==New /' "$work/clean.txt" > "$work/warning.txt"
 
-best() {  # best wall time of three runs, and the peak RSS of the last
+seconds() {  # best wall time of three runs of "$@" reading $work/in; the last peak RSS in $work/rss
   local best=999999 t rss
   for _ in 1 2 3; do
-    /usr/bin/time -f '%e %M' -o "$work/time" "$@" > "$work/out" 2>/dev/null < "$work/in"
+    /usr/bin/time -f '%e %M' -o "$work/time" "$@" > "$work/out" 2> "$work/err" < "$work/in"
     read -r t rss < "$work/time"
     best=$(python3 -c "print(min($best, $t))")
   done
-  echo "$best s, peak $((rss / 1024)) MiB"
+  echo $((rss / 1024)) > "$work/rss"
+  echo "$best"
 }
+ratio() { python3 -c "print(f'{$1 / max($2, 0.001):.1f}')"; }
+mib() { echo $(($(stat -c %s "$1") / 1024 / 1024)); }
 
-for direction in menu changelog; do
-  if [ "$direction" = menu ]; then cp "$work/changelog.txt" "$work/in"; flag=""; else cp "$work/values.txt" "$work/in"; flag=--to-changelog; fi
-  echo "== to $direction: input $(($(stat -c %s "$work/in") / 1024 / 1024)) MiB"
-  echo "varnholt-convert: $(best "$build/cli/varnholt-convert" $flag)"
-  cp "$work/out" "$work/expected"
-  echo "output $(($(stat -c %s "$work/expected") / 1024 / 1024)) MiB"
-  echo "dd bs=1M of the output: $(best dd if="$work/expected" of="$work/copy" bs=1M)"
-  echo "python reference: $(best python3 "$here/reference_convert.py" $flag)"
-  cmp -s "$work/out" "$work/expected" || echo "python reference DIFFERS"
+for corpus in clean warning; do
+  cp "$work/$corpus.txt" "$work/in"
+  tool=$(seconds "$convert")
+  cp "$work/out" "$work/menu.txt"
+  warnings=$(wc -l < "$work/err")
+  tool_rss=$(cat "$work/rss")
+  quiet=$(seconds "$convert" --quiet)
+  dd_out=$(seconds dd if="$work/menu.txt" of="$work/copy" bs=1M)
+  script=$(seconds python3 "$here/reference_convert.py")
+  cmp -s "$work/out" "$work/menu.txt" || echo "python reference DIFFERS"
+  echo "== $corpus changelog to menu: $(mib "$work/in") MiB in, $(mib "$work/menu.txt") MiB out, $warnings warnings"
+  echo "varnholt-convert $tool s (peak $tool_rss MiB), --quiet $quiet s, dd of the output $dd_out s, Python $script s"
+  echo "ratios: $(ratio "$tool" "$dd_out")x dd, --quiet $(ratio "$quiet" "$dd_out")x dd, Python $(ratio "$script" "$tool")x slower"
+
+  grep '^OptionValue' "$work/menu.txt" > "$work/in"
+  cp "$work/in" "$work/values.txt"
+  tool=$(seconds "$convert" --to-changelog)
+  tool_rss=$(cat "$work/rss")
+  cp "$work/out" "$work/back.txt"
+  dd_in=$(seconds dd if="$work/values.txt" of="$work/copy" bs=1M)
+  script=$(seconds python3 "$here/reference_convert.py" --to-changelog)
+  cmp -s "$work/out" "$work/back.txt" || echo "python reference DIFFERS"
+  echo "== $corpus value lists to changelog: $(mib "$work/values.txt") MiB in, $(mib "$work/back.txt") MiB out"
+  echo "varnholt-convert $tool s (peak $tool_rss MiB), dd of the input $dd_in s, Python $script s"
+  echo "ratios: $(ratio "$tool" "$dd_in")x dd, Python $(ratio "$script" "$tool")x slower"
 done
