@@ -71,11 +71,20 @@ class ChangelogBox : public QsciScintilla {
     setTabWidth(4);
     setIndentationsUseTabs(true);
     setEolMode(QsciScintilla::EolUnix);
+    // The horizontal scroll bar follows the longest line shown so far.
+    SendScintilla(SCI_SETSCROLLWIDTH, 1L);
+    SendScintilla(SCI_SETSCROLLWIDTHTRACKING, 1L);
     setMarginType(0, QsciScintilla::NumberMargin);
     setMarginLineNumbers(0, true);
-    setMarginWidth(1, 0);
-    markerDefine(QsciScintilla::Background, kFaultMarker);
-    setMarkerBackgroundColor(QColor(0x5a, 0x14, 0x14), kFaultMarker);
+    // A line at fault: a red arrow in the margin beside its number, and a
+    // dark red ground under its text.
+    setMarginType(1, QsciScintilla::SymbolMargin);
+    setMarginWidth(1, QFontMetrics(font).height());
+    markerDefine(QsciScintilla::RightArrow, kFaultArrow);
+    setMarkerBackgroundColor(QColor(0xff, 0x50, 0x50), kFaultArrow);
+    setMarkerForegroundColor(QColor(0xff, 0x50, 0x50), kFaultArrow);
+    markerDefine(QsciScintilla::Background, kFaultGround);
+    setMarkerBackgroundColor(QColor(0x5a, 0x14, 0x14), kFaultGround);
     const QPalette colours = QApplication::palette();
     setPaper(colours.color(QPalette::Base));
     setColor(colours.color(QPalette::Text));
@@ -106,11 +115,15 @@ class ChangelogBox : public QsciScintilla {
   }
 
   // The width the margin takes, for sizing the box.
-  int marginPixels() const { return marginWidth(0); }
+  int marginPixels() const { return marginWidth(0) + marginWidth(1); }
 
   void markLines(const std::set<std::size_t>& lines) {
-    markerDeleteAll(kFaultMarker);
-    for (std::size_t line : lines) markerAdd(static_cast<int>(line) - 1, kFaultMarker);
+    markerDeleteAll(kFaultArrow);
+    markerDeleteAll(kFaultGround);
+    for (std::size_t line : lines) {
+      markerAdd(static_cast<int>(line) - 1, kFaultArrow);
+      markerAdd(static_cast<int>(line) - 1, kFaultGround);
+    }
   }
 
  protected:
@@ -163,7 +176,8 @@ class ChangelogBox : public QsciScintilla {
   }
 
  private:
-  static constexpr int kFaultMarker = 0;
+  static constexpr int kFaultArrow = 0;
+  static constexpr int kFaultGround = 1;
 
   void fitMargin() {
     setMarginWidth(0, QString(QString::number(std::max(1, lines())).size() + 2, u'9'));
