@@ -451,6 +451,24 @@ TEST(QtForm, EveryButtonAndOptionIsReachedFromTheKeyboard) {
   }});
 }
 
+// A field holds and copies what it is given, CR and all, at any length.
+TEST(QtForm, FieldsKeepAndCopyEveryCharacter) {
+  QString copied;
+  QString held;
+  const QString value = QString("a\rb") + QString(40000, u'x');
+  runProgram({[&](QWidget& form) {
+    auto* field = part<QLineEdit>(&form, kCvarKey);
+    field->setText(value);
+    held = field->text();
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_C, Qt::ControlModifier);
+    copied = QApplication::clipboard()->text();
+    click(form, kCancel);
+  }});
+  EXPECT_EQ(held, value);
+  EXPECT_EQ(copied, value);
+}
+
 // A million lines pasted into the box and submitted: nothing may crash or go
 // missing. It takes long, so it runs by hand:
 //   varnholt_qt_tests --gtest_also_run_disabled_tests --gtest_filter='*Million*'
