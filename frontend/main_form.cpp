@@ -1,5 +1,7 @@
 #include "frontend/main_form.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -72,11 +74,13 @@ std::vector<ProblemRow> problemRows(const Values& values, bool windowType) {
 // The file's text; or no value, with `error` saying why it cannot go into
 // the box.
 std::optional<std::string> readChangelog(const std::string& path, std::string& error) {
+  errno = 0;
   std::ifstream in(path, std::ios::binary);
   std::string text;
   if (in) text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   if (!in.is_open() || in.bad()) {
-    error = "Cannot read " + path + ".";
+    error =
+        "Cannot read " + path + ": " + (errno != 0 ? std::strerror(errno) : "read failed") + ".";
     return std::nullopt;
   }
   if (const auto offset = firstInvalidUtf8(text)) {

@@ -409,7 +409,8 @@ TEST(MainForm, OpensDropsAndStartsWithFiles) {
   ScriptedToolkit missing({{{}, kCancelS}});
   runMainForm(missing, testing::TempDir() + "varnholt-no-such-file.txt");
   ASSERT_EQ(missing.messages.size(), 1u);
-  EXPECT_TRUE(missing.messages[0].starts_with("Cannot read ")) << missing.messages[0];
+  EXPECT_EQ(missing.messages[0], "Cannot read " + testing::TempDir() +
+                                     "varnholt-no-such-file.txt: No such file or directory.");
 }
 
 }  // namespace
