@@ -3,6 +3,7 @@
 #include "engine/detail/changelog_walker.h"
 #include "engine/detail/menudef_text.h"
 #include "engine/detail/output.h"
+#include "engine/detail/wrap.h"
 
 namespace varnholt {
 
@@ -28,9 +29,15 @@ class IdentifierWalker {
     return kind;
   }
 
-  void putIdentifier(detail::Output& out) const {
+  // The identifier of the line's row `row`: continuation rows add their mark
+  // and number.
+  void putIdentifier(detail::Output& out, std::size_t row) const {
     out.put(stem_);
     out.putDecimal(walker_.counter());
+    if (row > 0) {
+      out.put(detail::kContinuationMark);
+      out.putDecimal(row);
+    }
   }
 
  private:
@@ -43,6 +50,15 @@ class IdentifierWalker {
   ChangelogWalker walker_;
   std::string stem_;
 };
+
+// How many rows the settings give a section or item line.
+std::size_t rowCount(const ConversionSettings& settings, ChangelogWalker::Kind kind,
+                     std::string_view line) {
+  if (settings.wrapRoom <= 0) return 1;
+  const std::string& prefix =
+      kind == ChangelogWalker::Kind::Section ? settings.prefix1 : settings.prefix2;
+  return detail::wrapRows(line, prefix, settings.asTyped, settings.wrapRoom).size();
+}
 
 void writeMenu(const ConversionSettings& settings, std::span<const std::string_view> lines,
                detail::Output& out) {
@@ -57,13 +73,17 @@ void writeMenu(const ConversionSettings& settings, std::span<const std::string_v
   const std::string entryHead = "\n\tOption \"\", \"" + settings.cvar + "\", \"";
   IdentifierWalker entries(settings);
   for (std::string_view line : lines) {
-    if (entries.step(line) == ChangelogWalker::Kind::Empty) {
+    const auto kind = entries.step(line);
+    if (kind == ChangelogWalker::Kind::Empty) {
       out.put("\n\tStaticText \"\"");
       continue;
     }
-    out.put(entryHead);
-    entries.putIdentifier(out);
-    out.put("\"");
+    const std::size_t rows = rowCount(settings, kind, line);
+    for (std::size_t row = 0; row < rows; ++row) {
+      out.put(entryHead);
+      entries.putIdentifier(out, row);
+      out.put("\"");
+    }
   }
 
   out.put("\n\tStaticText \"\"\n\tStaticText \"");
@@ -81,15 +101,27 @@ void writeMenu(const ConversionSettings& settings, std::span<const std::string_v
     const auto kind = values.step(line);
     if (kind == ChangelogWalker::Kind::Empty) continue;
     const bool section = kind == ChangelogWalker::Kind::Section;
-    out.put("\nOptionValue ");
-    values.putIdentifier(out);
-    out.put(section ? sectionValueHead : itemValueHead);
-    if (settings.asTyped) {
-      out.put(detail::escapeAsTyped(line, section ? settings.prefix1 : settings.prefix2, removed));
-    } else {
-      out.put(line);
+    const std::string& prefix = section ? settings.prefix1 : settings.prefix2;
+    const auto putValueList = [&](std::size_t row, std::string_view text) {
+      out.put("\nOptionValue ");
+      values.putIdentifier(out, row);
+      out.put(section ? sectionValueHead : itemValueHead);
+      if (row > 0) out.put(detail::kContinuationIndent);
+      if (settings.asTyped) {
+        const std::string before =
+            row == 0 ? prefix : prefix + std::string(detail::kContinuationIndent);
+        out.put(detail::escapeAsTyped(text, before, removed));
+      } else {
+        out.put(text);
+      }
+      out.put("\"}");
+    };
+    if (settings.wrapRoom <= 0) {
+      putValueList(0, line);
+      continue;
     }
-    out.put("\"}");
+    const auto rows = detail::wrapRows(line, prefix, settings.asTyped, settings.wrapRoom);
+    for (std::size_t row = 0; row < rows.size(); ++row) putValueList(row, rows[row]);
   }
 }
 

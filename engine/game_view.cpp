@@ -6,7 +6,9 @@
 #include "engine/detail/changelog_walker.h"
 #include "engine/detail/menudef_text.h"
 #include "engine/detail/text_ops.h"
+#include "engine/detail/wrap.h"
 #include "engine/menu_check.h"
+#include "engine/screen_fit.h"
 
 namespace varnholt {
 
@@ -139,7 +141,6 @@ std::vector<GameRow> gameMenu(const ConversionSettings& settings,
       {GameRow::Kind::Title, {{settings.versionName + " Changelog", kTitleColour}}, 0, {}});
   rows.push_back({GameRow::Kind::Rule, {{std::string(kRule), kHeaderColour}}, 0, {}});
   rows.push_back({GameRow::Kind::Empty, {}, 0, {}});
-  constexpr std::size_t kFirstLineRow = 3;  // line N is row N + 2
 
   // Each entry shows the text of the last value list of its identifier, as
   // the engine keeps only that one. Names meet only where the check found a
@@ -147,23 +148,44 @@ std::vector<GameRow> gameMenu(const ConversionSettings& settings,
   const bool clashes = std::any_of(problems.begin(), problems.end(), [](const MenuProblem& p) {
     return p.kind == ProblemKind::DuplicateIdentifier;
   });
-  std::vector<std::string> identifiers(clashes ? content_list.size() : 0);
-  std::unordered_map<std::string, std::size_t> lastOf;  // lower-case identifier to line index
-  std::vector<const std::string*> prefixOf(content_list.size(), nullptr);
+  struct Entry {
+    std::size_t row;            // in `rows`
+    const std::string* prefix;  // the line's
+    std::size_t part;           // 0 for a line's first row, then its continuation rows
+    std::string_view text;      // the row's part of the line
+    std::string identifier;     // only when names clash
+  };
+  std::vector<Entry> entries;
+  entries.reserve(content_list.size());
+  std::vector<std::size_t> firstRowOf(content_list.size(), 0);
+  std::unordered_map<std::string, std::size_t> lastOf;  // lower-case identifier to entry
   ChangelogWalker walker;
   for (std::size_t i = 0; i < content_list.size(); ++i) {
     const auto kind = walker.step(content_list[i]);
+    firstRowOf[i] = rows.size();
     if (kind == ChangelogWalker::Kind::Empty) {
       rows.push_back({GameRow::Kind::Empty, {}, i + 1, {}});
       continue;
     }
-    prefixOf[i] = kind == ChangelogWalker::Kind::Section ? &settings.prefix1 : &settings.prefix2;
-    if (clashes) {
-      detail::appendIdentifierStem(settings, walker.sectionName(), identifiers[i]);
-      identifiers[i] += std::to_string(walker.counter());
-      lastOf[detail::lowerAscii(identifiers[i])] = i;
+    const std::string* prefix =
+        kind == ChangelogWalker::Kind::Section ? &settings.prefix1 : &settings.prefix2;
+    const auto parts = settings.wrapRoom > 0 ? detail::wrapRows(content_list[i], *prefix,
+                                                                settings.asTyped, settings.wrapRoom)
+                                             : std::vector<std::string_view>{content_list[i]};
+    for (std::size_t part = 0; part < parts.size(); ++part) {
+      Entry entry{rows.size(), prefix, part, parts[part], {}};
+      if (clashes) {
+        detail::appendIdentifierStem(settings, walker.sectionName(), entry.identifier);
+        entry.identifier += std::to_string(walker.counter());
+        if (part > 0) {
+          entry.identifier += detail::kContinuationMark;
+          entry.identifier += std::to_string(part);
+        }
+        lastOf[detail::lowerAscii(entry.identifier)] = entries.size();
+      }
+      entries.push_back(std::move(entry));
+      rows.push_back({GameRow::Kind::Entry, {}, i + 1, {}});
     }
-    rows.push_back({GameRow::Kind::Entry, {}, i + 1, {}});
   }
 
   // Most lines hold nothing the engine reads specially: they show after
@@ -185,42 +207,71 @@ std::vector<GameRow> gameMenu(const ConversionSettings& settings,
   };
   const PrefixLook sectionLook = look(settings.prefix1);
   const PrefixLook itemLook = look(settings.prefix2);
-  const auto plainLine = [](std::string_view line) {
-    return line.find_first_of(std::string_view("\\\"\0\x1c", 4)) == std::string_view::npos;
+  const auto plainText = [](std::string_view text) {
+    return text.find_first_of(std::string_view("\\\"\0\x1c", 4)) == std::string_view::npos;
   };
-  const auto shownRuns = [&](std::size_t j) {
-    const std::string& prefix = *prefixOf[j];
-    const std::string_view line = content_list[j];
+  const auto shownRuns = [&](const Entry& entry) {
+    const std::string& prefix = *entry.prefix;
     const PrefixLook& prefixLook = &prefix == &settings.prefix1 ? sectionLook : itemLook;
-    if (prefixLook.plainAfter && plainLine(line)) {
+    const std::string_view indent = entry.part > 0 ? detail::kContinuationIndent : "";
+    if (prefixLook.plainAfter && plainText(entry.text)) {
       std::vector<TextRun> runs = prefixLook.runs;
-      if (!line.empty()) runs.push_back({std::string(line), prefixLook.colour});
+      std::string text = std::string(indent) + std::string(entry.text);
+      if (!text.empty()) runs.push_back({std::move(text), prefixLook.colour});
       return runs;
     }
+    const std::string before = prefix + std::string(indent);
     const std::string written =
-        prefix +
-        (settings.asTyped ? detail::escapeAsTyped(line, prefix, removed) : std::string(line));
+        before + (settings.asTyped ? detail::escapeAsTyped(entry.text, before, removed)
+                                   : std::string(entry.text));
     return colourRuns(detail::decodeEngineText(detail::scannedString(written)), kValueColour);
   };
-  for (std::size_t i = 0; i < content_list.size(); ++i) {
-    if (prefixOf[i] == nullptr) continue;
-    GameRow& row = rows[kFirstLineRow + i];
-    const std::size_t shown = clashes ? lastOf[detail::lowerAscii(identifiers[i])] : i;
-    row.runs = shownRuns(shown);
-    if (shown != i) {
-      addProblem(row.problem,
-                 "in the game this row shows the text of line " + std::to_string(shown + 1) +
-                     ", whose value list has the same name \"" + identifiers[shown] + "\"");
+  for (std::size_t e = 0; e < entries.size(); ++e) {
+    const Entry& entry = entries[e];
+    GameRow& row = rows[entry.row];
+    const std::size_t shown = clashes ? lastOf[detail::lowerAscii(entry.identifier)] : e;
+    row.runs = shownRuns(entries[shown]);
+    if (shown != e) {
+      addProblem(row.problem, "in the game this row shows the text of line " +
+                                  std::to_string(rows[entries[shown].row].line) +
+                                  ", whose value list has the same name \"" +
+                                  entries[shown].identifier + "\"");
     }
   }
 
   rows.push_back({GameRow::Kind::Empty, {}, 0, {}});
   rows.push_back({GameRow::Kind::Rule, {{std::string(kRule), kHeaderColour}}, 0, {}});
   for (const MenuProblem& problem : problems) {
-    addProblem(rows[problem.line == 0 ? 0 : kFirstLineRow + problem.line - 1].problem,
-               problem.message);
+    addProblem(rows[problem.line == 0 ? 0 : firstRowOf[problem.line - 1]].problem, problem.message);
   }
   return rows;
+}
+
+ShownRow rowInRoom(const GameRow& row, int room) {
+  ShownRow shown;
+  if (row.kind != GameRow::Kind::Entry) {
+    shown.runs = row.runs;
+    return shown;
+  }
+  std::string visible;
+  for (const TextRun& run : row.runs) visible += run.text;
+  const TextFit fit = fitInRoom(visible, room);
+  shown.cut = fit.cut();
+  if (!shown.cut) {
+    shown.runs = row.runs;
+    return shown;
+  }
+  std::size_t left = fit.shown;
+  for (const TextRun& run : row.runs) {
+    std::size_t end = 0;
+    while (end < run.text.size() && left > 0) {
+      detail::nextCodePoint(run.text, end);
+      --left;
+    }
+    if (end > 0) shown.runs.push_back({run.text.substr(0, end), run.colour});
+    if (left == 0) break;
+  }
+  return shown;
 }
 
 }  // namespace varnholt

@@ -71,7 +71,18 @@ struct GameRow {
 // from the title down: the title, a rule, an empty row, one row per line, an
 // empty row and a rule. Settings problems are shown on the title row. Texts
 // that start with "$" are shown as they stand (the game would look them up).
+// With wrapping, a long line has one row per part, each with the line's
+// number.
 std::vector<GameRow> gameMenu(const ConversionSettings& settings,
                               std::span<const std::string_view> content_list);
+
+// A row as the game shows it when an entry has `room` units (see
+// engine/screen_fit.h): an entry's runs end after the last character that
+// fits whole, and `cut` tells that some did not. Other rows are as they are.
+struct ShownRow {
+  std::vector<TextRun> runs;
+  bool cut = false;
+};
+ShownRow rowInRoom(const GameRow& row, int room);
 
 }  // namespace varnholt

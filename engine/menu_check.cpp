@@ -9,7 +9,9 @@
 #include "engine/detail/menudef_text.h"
 #include "engine/detail/text_ops.h"
 #include "engine/detail/value_list.h"
+#include "engine/detail/wrap.h"
 #include "engine/mod_files.h"
+#include "engine/screen_fit.h"
 
 namespace varnholt {
 
@@ -175,9 +177,10 @@ class Checker {
       if (!run_) run_ = SectionRun{number, "", false, 0};
       run_->lastCounter = walker_.counter();
     }
-    checkValueText(number,
-                   kind == ChangelogWalker::Kind::Section ? settings_.prefix1 : settings_.prefix2,
-                   text);
+    const std::string& prefix =
+        kind == ChangelogWalker::Kind::Section ? settings_.prefix1 : settings_.prefix2;
+    checkValueText(number, prefix, text);
+    checkWidth(number, prefix, text);
   }
 
   std::vector<MenuProblem> finish() {
@@ -310,6 +313,38 @@ class Checker {
     }
   }
 
+  // Whether the game has room for the line's text (each row's, when it is
+  // wrapped) on a 16:9 screen. No character takes more than 8 units a byte
+  // written, so most lines are known to fit by their length alone.
+  void checkWidth(std::size_t number, const std::string& prefix, std::string_view line) {
+    constexpr std::size_t kUnitsPerByte = 8;
+    const std::size_t bound =
+        kUnitsPerByte * (prefix.size() + detail::kContinuationIndent.size() + line.size());
+    if (bound <= static_cast<std::size_t>(room16x9_)) return;
+    const auto rows = detail::wrapRows(line, prefix, settings_.asTyped, settings_.wrapRoom);
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+      std::string written = prefix;
+      if (row > 0) written += detail::kContinuationIndent;
+      if (settings_.asTyped) {
+        written += detail::escapeAsTyped(rows[row], written, removed_);
+      } else {
+        written += rows[row];
+      }
+      const std::string drawn = detail::decodeEngineText(detail::scannedString(written));
+      const TextFit wide = fitInRoom(drawn, room16x9_);
+      if (!wide.cut()) continue;
+      const TextFit narrow = fitInRoom(drawn, room4x3_);
+      std::string message =
+          rows.size() > 1 ? "row " + std::to_string(row + 1) + " of the wrapped line: " : "";
+      message += "the game shows only the first " + std::to_string(wide.shown) + " of " +
+                 std::to_string(wide.total) + " characters on a 16:9 screen, and " +
+                 std::to_string(narrow.shown) +
+                 " on 4:3. Shorten the line, or turn on wrapping of long lines.";
+      add(number, ProblemKind::CutAtScreenEdge, std::move(message));
+      return;
+    }
+  }
+
   // Two runs of one stem (ignoring case) give the same identifiers where
   // their counters meet: both at 0 when both are sections, or both from 1.
   void finishRun() {
@@ -345,6 +380,10 @@ class Checker {
   };
 
   const ConversionSettings& settings_;
+  const detail::RemovedPieces removed_ =
+      detail::removedPieces(settings_.versionName, settings_.prefix1, settings_.prefix2);
+  const int room16x9_ = entryRoom(kScreen16x9);
+  const int room4x3_ = entryRoom(kScreen4x3);
   ChangelogWalker walker_;
   std::optional<SectionRun> run_;
   std::unordered_map<std::string, StemUse> stems_;
@@ -388,10 +427,16 @@ std::vector<MenuProblem> findChangelogProblems(const ConversionSettings& setting
         break;
       }
     }
+    const bool continuation = settings.wrapRoom > 0 && detail::isContinuationRow(line);
+    if (continuation && written.starts_with(detail::kContinuationIndent)) {
+      written.remove_prefix(detail::kContinuationIndent.size());
+    }
     const std::string expected =
         settings.asTyped ? detail::unescapeAsTyped(written) : std::string(written);
+    const std::string_view stripped = stripper.strip(line);
     const std::string_view comesBack =
-        detail::textGoingBack(stripper.strip(line), settings.asTyped, unescaped);
+        continuation ? detail::continuedText(stripped, settings.asTyped, unescaped)
+                     : detail::textGoingBack(stripped, settings.asTyped, unescaped);
     if (comesBack == expected) continue;
     std::string culprits;
     for (std::size_t p = 0; p < std::size(kPieceNames); ++p) {

@@ -31,6 +31,7 @@ enum class ProblemKind {
   DuplicateIdentifier,  // two sections give the same identifiers (ignoring case)
   BadCvar,              // the console variable breaks its string or CVARINFO cannot define it
   TextLostGoingBack,    // going back to a changelog, part of an entry's text is removed
+  CutAtScreenEdge,      // a text passes the right edge of the menu on a 16:9 screen
 };
 
 struct MenuProblem {

@@ -15,8 +15,8 @@ namespace varnholt {
 
 // The form's four single-line fields, copied verbatim (any may be empty),
 // and two opt-in ways of writing the MENUDEF so that the engines load it and
-// show every line as typed. With both off the output is the classic one,
-// byte for byte.
+// show every line as typed, and an opt-in wrap of long lines. With all
+// three off the output is the classic one, byte for byte.
 struct ConversionSettings {
   std::string versionName = "v1a";
   std::string cvar = "mod_menudef_changelog";
@@ -28,6 +28,11 @@ struct ConversionSettings {
   // Texts are escaped so that the game shows them as typed (\c colour codes
   // still work); the conversion back with the same option undoes it.
   bool asTyped = false;
+  // Lines too long for a row are continued on the following rows, each of
+  // at most this many of the engine's units (see engine/screen_fit.h); 0
+  // keeps every line on one row. The conversion back joins the rows when it
+  // is not 0.
+  int wrapRoom = 0;
 };
 
 // Receives a conversion's result piece by piece; the pieces joined in order

@@ -47,6 +47,8 @@ std::string kindName(ProblemKind kind) {
       return "PrefixBackslash";
     case ProblemKind::TextLostGoingBack:
       return "TextLostGoingBack";
+    case ProblemKind::CutAtScreenEdge:
+      return "CutAtScreenEdge";
   }
   return "?";
 }

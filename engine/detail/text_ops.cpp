@@ -65,4 +65,28 @@ std::size_t lastCharacterStart(std::string_view text) {
   return start;
 }
 
+char32_t nextCodePoint(std::string_view text, std::size_t& at) {
+  const auto lead = static_cast<unsigned char>(text[at]);
+  if (lead < 0x80) {
+    ++at;
+    return lead;
+  }
+  const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
+  if (length == 0 || length > text.size() - at || lead > 0xF4) {
+    ++at;
+    return 0xFFFD;
+  }
+  char32_t value = lead & (0x7F >> length);
+  for (std::size_t i = 1; i < length; ++i) {
+    const auto byte = static_cast<unsigned char>(text[at + i]);
+    if (!isContinuationByte(byte)) {
+      ++at;
+      return 0xFFFD;
+    }
+    value = (value << 6) | (byte & 0x3F);
+  }
+  at += length;
+  return value;
+}
+
 }  // namespace varnholt::detail

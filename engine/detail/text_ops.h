@@ -40,4 +40,8 @@ inline bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 // malformed UTF-8 it steps back over at most three continuation bytes.
 std::size_t lastCharacterStart(std::string_view text);
 
+// The code point that starts at `at`, which it moves past it. A byte that
+// does not start well-formed UTF-8 is taken alone, as U+FFFD.
+char32_t nextCodePoint(std::string_view text, std::size_t& at);
+
 }  // namespace varnholt::detail

@@ -1,6 +1,7 @@
 #include "engine/detail/value_list.h"
 
 #include "engine/detail/text_ops.h"
+#include "engine/detail/wrap.h"
 
 namespace varnholt::detail {
 
@@ -36,6 +37,12 @@ std::string_view textGoingBack(std::string_view stripped, bool asTyped, std::str
   if (!asTyped) return text;
   buffer = unescapeAsTyped(text);
   return buffer;
+}
+
+std::string_view continuedText(std::string_view stripped, bool asTyped, std::string& buffer) {
+  std::string_view text = textGoingBack(stripped, asTyped, buffer);
+  if (text.starts_with(kContinuationIndent)) text.remove_prefix(kContinuationIndent.size());
+  return text;
 }
 
 }  // namespace varnholt::detail

@@ -40,4 +40,8 @@ std::string_view entryText(std::string_view stripped);
 // `buffer`.
 std::string_view textGoingBack(std::string_view stripped, bool asTyped, std::string& buffer);
 
+// The text of a continuation row as the conversion back joins it to the
+// line before: textGoingBack without the row's indent.
+std::string_view continuedText(std::string_view stripped, bool asTyped, std::string& buffer);
+
 }  // namespace varnholt::detail

@@ -1,0 +1,33 @@
+// Long lines continued on the following rows. A wrapped line keeps its first
+// row's entry and identifier; each further row is an entry of its own whose
+// identifier is the line's followed by "_w" and the row's number from 1
+// ("v1aGeneral_3_w1"), and whose text is the line's prefix, an indent of two
+// blanks and the row's part of the line. No identifier the notation gives
+// ends that way, and the conversion back joins such a row to the line before.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+namespace varnholt::detail {
+
+inline constexpr std::string_view kContinuationIndent = "  ";
+inline constexpr std::string_view kContinuationMark = "_w";
+
+// The parts of `line` shown on one row each when it follows `prefix` (and
+// on later rows the indent) in `room` units, written as is or, with
+// `asTyped`, as typed. Joined they give the line. A row breaks after the last
+// blank that fits (or the blank just past the edge, which hides nothing),
+// else after the last character that fits, never inside a
+// backslash sequence or after a backslash (which would escape the closing
+// quote); a row holds at least one character. One part when `room` is 0 or
+// the line fits.
+std::vector<std::string_view> wrapRows(std::string_view line, std::string_view prefix, bool asTyped,
+                                       int room);
+
+// Whether the value-list line is a continuation row: the name before its
+// first "{0, \"" ends with "_w" and digits.
+bool isContinuationRow(std::string_view valueListLine);
+
+}  // namespace varnholt::detail

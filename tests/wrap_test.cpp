@@ -1,0 +1,142 @@
+// Long lines continued on further rows: where the rows break, that each has
+// room in the game, and that the way back joins them into the line again.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/detail/menudef_text.h"
+#include "engine/game_view.h"
+#include "engine/menu_check.h"
+#include "engine/screen_fit.h"
+#include "tests/test_support.h"
+
+namespace varnholt {
+namespace {
+
+using test::joined;
+
+ConversionSettings wrapping(int characters, bool asTyped = false, bool safe = false) {
+  ConversionSettings settings;
+  settings.wrapRoom = characters * glyphAdvance(U'a');
+  settings.asTyped = asTyped;
+  settings.safeIdentifiers = safe;
+  return settings;
+}
+
+// The value lists of a changelog, one string each.
+std::vector<std::string> valueListsFor(const std::string& changelog,
+                                       const ConversionSettings& settings) {
+  const std::string all = test::valueListsOf(test::toMenu(changelog, settings));
+  std::vector<std::string> lists;
+  for (std::string_view list : splitContentLines(all)) lists.emplace_back(list);
+  return lists;
+}
+
+// What a value list writes between "{0, \"" and "\"}".
+std::string writtenText(const std::string& list) {
+  const std::size_t start = list.find("{0, \"") + 5;
+  return list.substr(start, list.size() - 2 - start);
+}
+
+TEST(Wrap, BreaksAfterBlanksAndNeverInsideASequence) {
+  struct Case {
+    const char* name;
+    std::string line;
+    int characters;
+    std::vector<std::string> rows;  // each row's text after the prefix
+  };
+  const Case cases[] = {
+      {"a line that fits stays whole", "-short", 10, {"-short"}},
+      {"a blank just past the edge ends the row", "-aaa bbb ccc", 8, {"-aaa bbb ", "  ccc"}},
+      {"breaks after the last blank that fits", "-aaa bbbb ccc", 8, {"-aaa ", "  bbbb ", "  ccc"}},
+      {"a word longer than a row is cut",
+       "-" + std::string(14, 'a'),
+       6,
+       {"-aaaaa", "  aaaa", "  aaaa", "  a"}},
+      {"an escape is one character", "-ab\\Gcd", 4, {"-ab\\G", "  cd"}},
+      {"a colour code takes no room and stays whole", "-ab\\cgcd", 4, {"-ab\\cgc", "  d"}},
+      {"no row ends with a backslash", "-abc\\\\d", 5, {"-abc", "  \\\\d"}},
+      {"double-width characters", "-\u65e5\u65e5\u65e5", 5, {"-\u65e5", "  \u65e5", "  \u65e5"}},
+  };
+  for (const Case& c : cases) {
+    const auto lists = valueListsFor("==S\n" + c.line, wrapping(c.characters));
+    std::vector<std::string> rows;
+    for (std::size_t i = 1; i < lists.size(); ++i) rows.push_back(writtenText(lists[i]).substr(3));
+    EXPECT_EQ(rows, c.rows) << c.name;
+    for (std::size_t i = 1; i < lists.size(); ++i) {
+      const std::string id = i == 1 ? "v1aS_1{" : "v1aS_1_w" + std::to_string(i - 1) + "{";
+      EXPECT_TRUE(lists[i].starts_with("OptionValue " + id)) << c.name << ": " << lists[i];
+    }
+  }
+}
+
+// Every line of the fixtures, at widths from three characters to what 16:9
+// has, with and without the other options: each row has room, and the way
+// back with the option gives the line exactly wherever it does for the
+// unwrapped value lists, and always as typed.
+TEST(Wrap, EveryFixtureLineFitsAndComesBack) {
+  const std::string tricky = joined({"-the \"Hard\" skill", "-ends with a backslash\\",
+                                     "-a typed \\t and \\n and \\cdgreen\\c- colours",
+                                     "-caf\u00e9 \u65e5\u672c \U0001F600 and more words", "   ",
+                                     "-x\"} OptionValue v1aA_0{0, \"y"});
+  std::vector<std::string> lines;
+  for (const std::string& fixture :
+       {test::testData("sample_changelog.txt"), test::testData("paths_changelog.txt"), tricky}) {
+    for (std::string_view line : splitContentLines(fixture)) {
+      if (!line.empty()) lines.emplace_back(line);
+    }
+  }
+  for (const std::string& line : lines) {
+    for (const int characters : {3, 4, 7, 12, 38, 62}) {
+      for (const bool asTyped : {false, true}) {
+        for (const bool safe : {false, true}) {
+          const ConversionSettings settings = wrapping(characters, asTyped, safe);
+          ConversionSettings whole = settings;
+          whole.wrapRoom = 0;
+          SCOPED_TRACE(line + " / " + std::to_string(characters) + (asTyped ? " / as typed" : "") +
+                       (safe ? " / safe" : ""));
+          const std::string lists = test::valueListsOf(test::toMenu(line, settings));
+          const std::string back = test::toChangelog(lists, settings);
+          if (asTyped ||
+              test::toChangelog(test::valueListsOf(test::toMenu(line, whole)), whole) == line) {
+            EXPECT_EQ(back, line);
+          }
+          for (std::string_view list : splitContentLines(lists)) {
+            const std::string drawn =
+                detail::decodeEngineText(detail::scannedString(writtenText(std::string(list))));
+            const TextFit fit = fitInRoom(drawn, settings.wrapRoom);
+            // A row has room, or holds a single character after its indent.
+            EXPECT_TRUE(!fit.cut() || fit.total <= 3) << list;
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST(Wrap, RowsShowInTheGameAndNeedNoWarning) {
+  const std::string changelog = test::testData("paths_changelog.txt");
+  const auto lines = splitContentLines(changelog);
+  ConversionSettings settings;
+  settings.wrapRoom = entryRoom(kScreen16x9);
+  for (const MenuProblem& problem : findMenuProblems(settings, lines)) {
+    EXPECT_NE(problem.kind, ProblemKind::CutAtScreenEdge) << problem.message;
+  }
+  const auto rows = gameMenu(settings, lines);
+  ASSERT_EQ(rows.size(), 3u + 10u + 2u);  // line 2 takes two rows
+  EXPECT_EQ(rows[4].line, 2u);
+  EXPECT_EQ(rows[5].line, 2u);
+  std::string continued;
+  for (const TextRun& run : rows[5].runs) continued += run.text;
+  EXPECT_EQ(continued, "  launcher");
+  EXPECT_FALSE(rowInRoom(rows[4], entryRoom(kScreen16x9)).cut);
+
+  // Read back without the option, each row is a line of its own.
+  const std::string lists = test::valueListsOf(test::toMenu(changelog, settings));
+  const std::string apart = test::toChangelog(lists, {});
+  EXPECT_NE(apart.find("add it to the \n  launcher\n"), std::string::npos) << apart;
+}
+
+}  // namespace
+}  // namespace varnholt
