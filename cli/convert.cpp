@@ -20,6 +20,7 @@
 #include "engine/menu_check.h"
 #include "engine/menu_to_changelog.h"
 #include "engine/mod_files.h"
+#include "engine/screen_fit.h"
 #include "engine/text_model.h"
 
 namespace varnholt::cli {
@@ -44,6 +45,10 @@ constexpr OptionSpec kOptionTable[] = {
      "Append an AddOptionMenu block that opens the changelog from MENU (--menu-link=MENU; "
      "default OptionsMenu)",
      [](Options& o) { return &o.menuLink; }, [](Options& o) { return &o.linkMenu; }},
+    {"--wrap", "", "N",
+     "Continue lines too long for the game's screen on the following rows, N characters "
+     "wide (--wrap=N; default what fits on a 16:9 screen); with --to-changelog, join them",
+     [](Options& o) { return &o.wrap; }, [](Options& o) { return &o.wrapWidth; }},
     {"--quiet", "", "", "Print no warnings", [](Options& o) { return &o.quiet; }},
     {"--strict", "", "", "Exit with status 3 when there is anything to warn about",
      [](Options& o) { return &o.strict; }},
@@ -283,6 +288,27 @@ int convert(Options& options, std::istream& in, std::ostream& out, std::ostream&
   return options.strict && !problems.empty() ? kProblems : kOk;
 }
 
+// The room of a wrapped row for --wrap=N: N characters of the menu's font
+// (a double-width one counts two), or what a 16:9 screen has.
+int wrapRoom(const std::string& width) {
+  if (width.empty()) return entryRoom(kScreen16x9);
+  constexpr int kFewest = 3, kMost = 100000;
+  int characters = 0;
+  for (char c : width) {
+    if (c < '0' || c > '9' || characters > kMost) {
+      characters = 0;
+      break;
+    }
+    characters = characters * 10 + (c - '0');
+  }
+  if (characters < kFewest || characters > kMost) {
+    throw CLI::ValidationError("--wrap", "N must be a whole number of characters from " +
+                                             std::to_string(kFewest) + " to " +
+                                             std::to_string(kMost));
+  }
+  return characters * glyphAdvance(U'a');
+}
+
 }  // namespace
 
 int run(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
@@ -321,6 +347,7 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     if (options.cvarinfo && options.menuLink) {
       throw CLI::ValidationError("--cvarinfo", "cannot be combined with --menu-link");
     }
+    if (options.wrap) options.settings.wrapRoom = wrapRoom(options.wrapWidth);
   } catch (const CLI::CallForHelp&) {
     out << app.help();
     return kOk;

@@ -33,7 +33,7 @@ inline constexpr StatusMeaning kExitStatuses[] = {
      "the input cannot be read or is not valid UTF-8, an option value is not valid UTF-8 or "
      "not usable (--cvarinfo with a name CVARINFO cannot define), or the output cannot be "
      "written; an --output file keeps its old content"},
-    {kUsage, "usage error (unknown option, missing value); nothing is written"},
+    {kUsage, "usage error (unknown option, missing or unusable value); nothing is written"},
     {kProblems, "with --strict, the result has problems (it is still written)"},
 };
 
@@ -46,8 +46,10 @@ struct Options {
   bool cvarinfo = false;
   bool menuLink = false;
   std::string linkMenu = std::string(kDefaultLinkMenu);
-  std::string output;  // empty: standard output
-  std::string input;   // empty or "-": standard input
+  bool wrap = false;
+  std::string wrapWidth;  // characters a row; empty: what fits on a 16:9 screen
+  std::string output;     // empty: standard output
+  std::string input;      // empty or "-": standard input
 };
 
 // One option. A flag sets `flag`; an option with a value (`--name VALUE` or

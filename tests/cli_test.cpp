@@ -346,6 +346,39 @@ TEST(Cli, CvarinfoAndMenuLink) {
   }
 }
 
+TEST(Cli, WrapsLongLinesAndJoinsThemBack) {
+  const std::string changelog = "==S\n-" + std::string(70, 'a') + " tail\n-short";
+  const auto plain = runWith({}, changelog);
+  EXPECT_NE(plain.err.find("line 2: warning: the game shows only the first 62 of 76 characters on "
+                           "a 16:9 screen, and 38 on 4:3."),
+            std::string::npos)
+      << plain.err;
+
+  const auto wrapped = runWith({"--wrap"}, changelog);
+  EXPECT_EQ(wrapped.status, 0);
+  EXPECT_EQ(wrapped.err, "");
+  EXPECT_NE(wrapped.out.find("OptionValue v1aS_1_w1{0, \"\\cj  aaaaaaaaa tail\"}"),
+            std::string::npos)
+      << wrapped.out;
+  const auto narrow = runWith({"--wrap=10"}, changelog);
+  EXPECT_NE(narrow.out.find("v1aS_1_w9{0, \"\\cj  tail\"}"), std::string::npos) << narrow.out;
+
+  for (const auto& result : {wrapped, narrow}) {
+    const std::string lists = result.out.substr(result.out.find("\n}\n") + 4);
+    const auto back = runWith({"--to-changelog", "--wrap"}, lists);
+    EXPECT_EQ(back.out, changelog);
+    EXPECT_EQ(back.err, "");
+  }
+
+  for (const char* bad : {"--wrap=2", "--wrap=x", "--wrap=-5", "--wrap=100001", "--wrap=1e3"}) {
+    const auto refused = runWith({bad}, changelog);
+    EXPECT_EQ(refused.status, 2) << bad;
+    EXPECT_NE(refused.err.find("N must be a whole number of characters from 3 to 100000"),
+              std::string::npos)
+        << refused.err;
+  }
+}
+
 TEST(Cli, OutputOptionsApplyBothWays) {
   const std::string changelog = "==New Maps\n-C:\\Games \"quoted\" v1a\\";
   const auto plain = runWith({}, changelog);
