@@ -12,6 +12,7 @@
 #include "engine/menu_check.h"
 #include "engine/menu_to_changelog.h"
 #include "engine/mod_files.h"
+#include "engine/screen_fit.h"
 #include "engine/text_model.h"
 
 namespace varnholt::gui {
@@ -33,6 +34,7 @@ ConversionSettings settingsOf(const Values& values) {
   settings.prefix2 = valueOf(values, kPrefix2Key);
   settings.safeIdentifiers = valueOf(values, kSafeKey) == "1";
   settings.asTyped = valueOf(values, kTypedKey) == "1";
+  if (valueOf(values, kWrapKey) == "1") settings.wrapRoom = entryRoom(kScreen16x9);
   return settings;
 }
 
@@ -118,7 +120,8 @@ WindowLayout mainFormLayout() {
           {Label{"Section Prefix"}, InputField{key(kPrefix1Key), initial.prefix1, 12},
            Label{"Subsection Prefix"}, InputField{key(kPrefix2Key), initial.prefix2, 12}},
           {CheckBox{key(kSafeKey), "Safe identifiers", false},
-           CheckBox{key(kTypedKey), "Show texts as typed", false}},
+           CheckBox{key(kTypedKey), "Show texts as typed", false},
+           CheckBox{key(kWrapKey), "Wrap long lines", false}},
           {TextBox{key(kContentKey), std::string(forwardSample), 62, 7, "Changelog"}},
           {ProblemList{key(kProblemsKey), 4, "Problems"}},
           {Button{std::string(kSubmit), "Ctrl+Return"}, Button{std::string(kCancel), "Esc"},

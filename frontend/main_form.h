@@ -23,6 +23,7 @@ inline constexpr std::string_view kPrefix2Key = "-PREFIX2-";
 inline constexpr std::string_view kContentKey = "-CONTENT-";
 inline constexpr std::string_view kSafeKey = "-SAFE-";
 inline constexpr std::string_view kTypedKey = "-TYPED-";
+inline constexpr std::string_view kWrapKey = "-WRAP-";
 inline constexpr std::string_view kProblemsKey = "-PROBLEMS-";
 
 inline constexpr std::string_view kDiscardTitle = "Discard the changelog?";
@@ -51,7 +52,7 @@ inline constexpr std::string_view reverseSample =
     "OptionValue v1aVarnholt_1{0, \"\\cj-Made by Orvanto\"}\n"
     "OptionValue v1aVarnholt_2{0, \"\\cj--Contact at orvanto on Discord\"}";
 
-// The form: four settings fields with their labels, the two output options,
+// The form: four settings fields with their labels, the three output options,
 // the text box, the problem list and the buttons.
 WindowLayout mainFormLayout();
 

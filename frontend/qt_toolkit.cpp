@@ -26,6 +26,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSaveFile>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -39,6 +40,8 @@
 #include <functional>
 #include <limits>
 #include <set>
+
+#include "engine/screen_fit.h"
 
 namespace varnholt::gui {
 
@@ -184,33 +187,49 @@ class ChangelogBox : public QsciScintilla {
   }
 };
 
-// The menu as the game draws it: black, the title large and centred, the
-// rules centred in the header colour, each entry's text starting just right
-// of the centre line in its colours. A row the game shows otherwise than
-// typed has a red mark at its left; hovering it tells why.
+// The menu as the game draws it on a chosen screen: black, the title large
+// and centred, the rules centred in the header colour, each entry's text
+// starting just right of the centre line in its colours and ending where
+// the game cuts it, at the dotted right edge of the menu area. The view
+// shows the part of the screen from the rules' left end to that edge, scaled
+// to its width, each character at its place in the game's units. A row the
+// game shows otherwise than typed has a red mark at its left; hovering it
+// tells why.
 class GameMenuView : public QWidget {
  public:
   explicit GameMenuView(std::vector<GameRow> rows) : rows_(std::move(rows)) {
     setObjectName("gameView");
     setAccessibleName("In the game");
-    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    font.setBold(true);
-    setFont(font);
-    setMinimumHeight(rowTop(static_cast<int>(rows_.size())) + rowHeight());
     setMouseTracking(true);
+    setScreen(kScreen16x9);
   }
 
-  // The rows' texts, one a line, as Copy takes them.
+  void setScreen(const GameScreen& screen) {
+    screen_ = screen;
+    room_ = entryRoom(screen);
+    shown_.clear();
+    shown_.reserve(rows_.size());
+    for (const GameRow& row : rows_) shown_.push_back(rowInRoom(row, room_));
+    setMinimumWidth(static_cast<int>((rightUnits() - leftUnits()) * 0.8));
+    fitFont();
+  }
+
+  // The rows' texts as shown, one a line, as Copy takes them.
   std::string plainText() const {
     std::string text;
-    for (const GameRow& row : rows_) {
-      if (!text.empty()) text += '\n';
-      for (const TextRun& run : row.runs) text += run.text;
+    for (std::size_t r = 0; r < shown_.size(); ++r) {
+      if (r > 0) text += '\n';
+      for (const TextRun& run : shown_[r].runs) text += run.text;
     }
     return text;
   }
 
  protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QWidget::resizeEvent(event);
+    fitFont();
+  }
+
   void paintEvent(QPaintEvent* event) override {
     QPainter painter(this);
     painter.fillRect(event->rect(), Qt::black);
@@ -218,6 +237,11 @@ class GameMenuView : public QWidget {
     const int last =
         std::min(static_cast<int>(rows_.size()) - 1, rowAt(event->rect().bottom()) + 1);
     for (int r = first; r <= last; ++r) paintRow(painter, r);
+    QPen edge(QColor(0x70, 0x70, 0x70));
+    edge.setStyle(Qt::DotLine);
+    painter.setPen(edge);
+    const int x = toPixels(valueStart() + room_);
+    painter.drawLine(x, event->rect().top(), x, event->rect().bottom());
   }
 
   bool event(QEvent* event) override {
@@ -236,6 +260,31 @@ class GameMenuView : public QWidget {
   }
 
  private:
+  static constexpr int kRuleUnits = 63 * 8;
+
+  // The part of the screen shown, in the game's units.
+  double leftUnits() const { return screen_.width / 2.0 - kRuleUnits / 2.0 - 16; }
+  double rightUnits() const { return valueStart() + room_ + 16; }
+  double valueStart() const { return entryStart(screen_); }
+  double unit() const { return width() / (rightUnits() - leftUnits()); }
+  int toPixels(double units) const { return static_cast<int>((units - leftUnits()) * unit()); }
+
+  // A fixed font whose characters are about as wide as the game's 8 units.
+  void fitFont() {
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setBold(true);
+    int size = 6;
+    for (int candidate = 6; candidate < 96; ++candidate) {
+      font.setPixelSize(candidate);
+      if (QFontMetricsF(font).horizontalAdvance(u'M') > 8 * unit()) break;
+      size = candidate;
+    }
+    font.setPixelSize(size);
+    setFont(font);
+    setMinimumHeight(rowTop(static_cast<int>(rows_.size())) + rowHeight());
+    update();
+  }
+
   int rowHeight() const { return fontMetrics().lineSpacing() + 2; }
   int titleHeight() const { return 2 * rowHeight(); }
   int rowTop(int r) const { return r == 0 ? 0 : titleHeight() + (r - 1) * rowHeight(); }
@@ -243,30 +292,55 @@ class GameMenuView : public QWidget {
 
   void paintRow(QPainter& painter, int r) {
     const GameRow& row = rows_[r];
+    const std::vector<TextRun>& runs = shown_[r].runs;
     const int top = rowTop(r);
     const int height = r == 0 ? titleHeight() : rowHeight();
     if (!row.problem.empty()) {
       painter.fillRect(0, top, width(), height, QColor(0x3a, 0x08, 0x08));
       painter.fillRect(0, top, 6, height, QColor(0xff, 0x40, 0x40));
     }
-    QFont font = this->font();
-    if (row.kind == GameRow::Kind::Title) font.setPointSizeF(font.pointSizeF() * 1.8);
-    painter.setFont(font);
-    const QFontMetrics metrics(font);
-    int textWidth = 0;
-    for (const TextRun& run : row.runs) textWidth += metrics.horizontalAdvance(toQt(run.text));
-    int x = row.kind == GameRow::Kind::Entry ? width() / 2 + metrics.averageCharWidth()
-                                             : (width() - textWidth) / 2;
-    for (const TextRun& run : row.runs) {
-      const Rgb rgb = rgbOf(run.colour);
+    if (row.kind == GameRow::Kind::Title) {
+      // The title is in the game's big font; only its place matters here.
+      QFont big = font();
+      big.setPixelSize(font().pixelSize() * 9 / 5);
+      painter.setFont(big);
+      const int centre = toPixels(screen_.width / 2.0);
+      for (const TextRun& run : runs) {
+        const Rgb rgb = rgbOf(run.colour);
+        painter.setPen(QColor(rgb.red, rgb.green, rgb.blue));
+        painter.drawText(centre - width(), top, 2 * width(), height, Qt::AlignCenter,
+                         toQt(run.text));
+      }
+      return;
+    }
+    painter.setFont(font());
+    // Each character at its place in the game: the engine's advances, not
+    // this font's.
+    std::vector<std::pair<QList<uint>, TextColour>> texts;
+    int units = 0;
+    for (const TextRun& run : runs) {
+      texts.emplace_back(toQt(run.text).toUcs4(), run.colour);
+      for (char32_t c : texts.back().first) units += glyphAdvance(c);
+    }
+    double x = row.kind == GameRow::Kind::Entry ? valueStart() : screen_.width / 2.0 - units / 2.0;
+    for (const auto& [characters, colour] : texts) {
+      const Rgb rgb = rgbOf(colour);
       painter.setPen(QColor(rgb.red, rgb.green, rgb.blue));
-      const QString text = toQt(run.text);
-      painter.drawText(x, top, metrics.horizontalAdvance(text) + 1, height, Qt::AlignVCenter, text);
-      x += metrics.horizontalAdvance(text);
+      for (const uint c : characters) {
+        const int advance = glyphAdvance(c);
+        const int left = toPixels(x);
+        const auto one = static_cast<char32_t>(c);
+        painter.drawText(left, top, 2 * (toPixels(x + advance) - left) + 2, height,
+                         Qt::AlignVCenter | Qt::AlignLeft, QString::fromUcs4(&one, 1));
+        x += advance;
+      }
     }
   }
 
   std::vector<GameRow> rows_;
+  std::vector<ShownRow> shown_;
+  GameScreen screen_;
+  int room_ = 0;
 };
 
 QPalette darkTealPalette() {
@@ -616,7 +690,27 @@ void QtToolkit::showResult(ResultView view) {
     scroll->setWidget(game);
     scroll->setWidgetResizable(true);
     scroll->setStyleSheet("QScrollArea { background: black; }");
-    pages.push_back(scroll);
+    auto* page = new QWidget;
+    auto* pageLayout = new QVBoxLayout(page);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    auto* screens = new QHBoxLayout;
+    screens->addWidget(new QLabel("Screen:"));
+    for (const GameScreen* screen : {&kScreen16x9, &kScreen4x3}) {
+      auto* choice = new QRadioButton(QString("%1 (%2x%3)")
+                                          .arg(toQt(std::string(screen->name)))
+                                          .arg(screen->width)
+                                          .arg(screen->height));
+      choice->setObjectName(toQt(std::string(screen->name)));
+      choice->setChecked(screen == &kScreen16x9);
+      QObject::connect(choice, &QRadioButton::toggled, [game, screen](bool on) {
+        if (on) game->setScreen(*screen);
+      });
+      screens->addWidget(choice);
+    }
+    screens->addStretch();
+    pageLayout->addLayout(screens);
+    pageLayout->addWidget(scroll);
+    pages.push_back(page);
     texts.push_back([game] { return game->plainText(); });
   }
   QTabWidget* tabs = nullptr;

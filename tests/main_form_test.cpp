@@ -252,10 +252,10 @@ TEST(MainForm, LayoutNamesEveryFieldAndHandlesEveryButton) {
     }
   }
   std::sort(keys.begin(), keys.end());
-  std::vector<std::string> expectedKeys = {std::string(kContentKey), std::string(kCvarKey),
-                                           std::string(kPrefix1Key), std::string(kPrefix2Key),
-                                           std::string(kVersionKey), std::string(kSafeKey),
-                                           std::string(kTypedKey),   std::string(kProblemsKey)};
+  std::vector<std::string> expectedKeys = {
+      std::string(kContentKey), std::string(kCvarKey),    std::string(kPrefix1Key),
+      std::string(kPrefix2Key), std::string(kVersionKey), std::string(kSafeKey),
+      std::string(kTypedKey),   std::string(kWrapKey),    std::string(kProblemsKey)};
   std::sort(expectedKeys.begin(), expectedKeys.end());
   EXPECT_EQ(keys, expectedKeys);
   std::sort(buttons.begin(), buttons.end());
@@ -336,6 +336,31 @@ TEST(MainForm, OptionsReachTheConversionAndTheResultHasItsTabs) {
   ASSERT_EQ(back.views[0].tabs.size(), 1u);
   EXPECT_EQ(back.views[0].tabs[0].text, "==A \"q\"");
   EXPECT_FALSE(back.views[0].game.has_value());
+}
+
+// "Wrap long lines" continues a line too wide for 16:9 on a second row, in
+// the MENUDEF and in the game; the way back with it joins the rows again.
+TEST(MainForm, WrapLongLinesReachesBothDirections) {
+  const std::string longLine = "-" + std::string(70, 'a') + " tail";
+  ScriptedToolkit toolkit({{{{std::string(kWrapKey), "1"}, {kContentS, "==S\n" + longLine}},
+                            std::nullopt,
+                            Event::Kind::Edited},
+                           {{}, kSubmitS}});
+  runMainForm(toolkit);
+  EXPECT_TRUE(toolkit.problems.empty()) << toolkit.problems.front().text;
+  ASSERT_EQ(toolkit.views.size(), 1u);
+  const std::string& menu = toolkit.views[0].tabs[0].text;
+  EXPECT_NE(menu.find("OptionValue v1aS_1_w1{0, \"\\cj  aaaaaaaaa tail\"}"), std::string::npos)
+      << menu;
+  ASSERT_TRUE(toolkit.views[0].game.has_value());
+  EXPECT_EQ(toolkit.views[0].game->size(), 3u + 3u + 2u);
+
+  const std::string lists = menu.substr(menu.find("\n}\n") + 4);
+  ScriptedToolkit back(
+      {{{{std::string(kWrapKey), "1"}}, kSwapS}, {{{kContentS, lists}}, kSubmitS}});
+  runMainForm(back);
+  ASSERT_EQ(back.views.size(), 1u);
+  EXPECT_EQ(back.views[0].tabs[0].text, "==S\n" + longLine);
 }
 
 // Cancel and closing ask first only when the box holds text the program did

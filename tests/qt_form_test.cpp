@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -438,6 +439,26 @@ TEST(QtForm, ResultTabsCopyExactly) {
   EXPECT_TRUE(copiedLink.startsWith("// CVARINFO\nnosave int mod_menudef_changelog = 0;\n"))
       << copiedLink.toStdString();
   EXPECT_TRUE(gameDrawn);
+}
+
+// The game tab shows each text where the chosen screen cuts it, and Copy
+// takes what it shows.
+TEST(QtForm, GameViewCutsForTheChosenScreen) {
+  QString wide, narrow;
+  runProgram({[](QWidget& form) {
+               boxOf(form)->setText(QString("==S\n-") + QString(70, u'a'));
+               click(form, kSubmit);
+             }},
+             [&](QDialog& dialog) {
+               part<QTabWidget>(&dialog, "resultTabs")->setCurrentIndex(2);
+               QTest::mouseClick(part<QPushButton>(&dialog, "Copy"), Qt::LeftButton);
+               wide = QApplication::clipboard()->text();
+               part<QRadioButton>(&dialog, "4:3")->click();
+               QTest::mouseClick(part<QPushButton>(&dialog, "Copy"), Qt::LeftButton);
+               narrow = QApplication::clipboard()->text();
+             });
+  EXPECT_TRUE(wide.contains("\n-" + QString(61, u'a') + "\n")) << wide.toStdString();
+  EXPECT_TRUE(narrow.contains("\n-" + QString(37, u'a') + "\n")) << narrow.toStdString();
 }
 
 TEST(QtForm, EveryButtonAndOptionIsReachedFromTheKeyboard) {
