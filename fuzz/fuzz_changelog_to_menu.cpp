@@ -2,7 +2,8 @@
 // bytes: the streamed and the returned text agree; the text starts with the
 // menu head; valid UTF-8 in gives valid UTF-8 out; and, when no setting holds
 // a line feed, there is one menu row per line and one value list per
-// non-empty line, carrying the identifiers of the rows in the same order.
+// non-empty line, carrying the identifiers of the rows in the same order;
+// and, wrapped, each line comes back from its rows.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include "engine/detail/text_ops.h"
 #include "engine/menu_check.h"
 #include "engine/menu_to_changelog.h"
+#include "engine/screen_fit.h"
 #include "fuzz/fuzz_input.h"
 
 using namespace varnholt;
@@ -87,11 +89,9 @@ void checkRowsAndValueLists(const ConversionSettings& s, const std::vector<std::
   }
 }
 
-// With both options and sound settings (a version name that no escape and no
-// prefix holds, colour codes as prefixes), texts written as typed come back
-// as typed, every one of them.
-void checkAsTypedComesBack(const ConversionSettings& drawn,
-                           const std::vector<std::string_view>& lines) {
+// Sound settings drawn from any: a version name that no escape and no
+// prefix holds, colour codes as prefixes, safe identifiers.
+ConversionSettings soundSettings(const ConversionSettings& drawn) {
   ConversionSettings sound;
   sound.versionName = "v";
   for (char c : drawn.versionName) {
@@ -108,6 +108,23 @@ void checkAsTypedComesBack(const ConversionSettings& drawn,
   sound.prefix1 = colour(drawn.prefix1);
   sound.prefix2 = colour(drawn.prefix2);
   sound.safeIdentifiers = true;  // a quote in a plain identifier would end the text early
+  return sound;
+}
+
+// The value lists of a menu, cut at LF alone: removing "==" from a stray
+// byte pair can leave a NEL inside an identifier.
+std::vector<std::string_view> valueListsOf(std::string_view menu) {
+  auto lists = linesOf(menu.substr(menu.find("\n}\n") + 3));
+  lists.erase(lists.begin());  // the empty line after the foot
+  if (lists.size() == 1 && lists[0].empty()) lists.clear();
+  return lists;
+}
+
+// With both options and sound settings, texts written as typed come back
+// as typed, every one of them.
+void checkAsTypedComesBack(const ConversionSettings& drawn,
+                           const std::vector<std::string_view>& lines) {
+  ConversionSettings sound = soundSettings(drawn);
   sound.asTyped = true;
   const std::string menu = changelogToMenu(sound, lines);
   // Cut at LF alone: removing "==" from a stray byte pair can leave a NEL
@@ -122,11 +139,43 @@ void checkAsTypedComesBack(const ConversionSettings& drawn,
   }
 }
 
+// Wrapped with sound settings, every line comes back exactly wherever it
+// does unwrapped (always as typed), and every row has room in the game or
+// holds a single character after its indent.
+void checkWrapComesBack(const ConversionSettings& drawn,
+                        const std::vector<std::string_view>& lines) {
+  ConversionSettings wrapped = soundSettings(drawn);
+  wrapped.asTyped = drawn.asTyped;
+  wrapped.wrapRoom = drawn.wrapRoom;
+  ConversionSettings whole = wrapped;
+  whole.wrapRoom = 0;
+  for (std::string_view line : lines) {
+    if (line.empty()) continue;
+    const std::string_view one[] = {line};
+    const std::string menu = changelogToMenu(wrapped, one);
+    const auto lists = valueListsOf(menu);
+    const std::string unwrapped = changelogToMenu(whole, one);
+    if (wrapped.asTyped || menuToChangelog(whole, valueListsOf(unwrapped)) == line) {
+      require(menuToChangelog(wrapped, lists) == line, "wrapped rows join into the line");
+    }
+    for (std::string_view list : lists) {
+      const std::size_t open = list.find("{0, \"");
+      require(open != std::string_view::npos && list.ends_with("\"}"), "a row is a value list");
+      const std::string_view written = list.substr(open + 5, list.size() - open - 7);
+      const TextFit fit =
+          fitInRoom(detail::decodeEngineText(detail::scannedString(written)), wrapped.wrapRoom);
+      require(!fit.cut() || fit.total <= 3, "a row has room");
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::FuzzInput input(data, size);
-  const ConversionSettings settings = input.settings();
+  const ConversionSettings drawn = input.settings();
+  ConversionSettings settings = drawn;
+  settings.wrapRoom = 0;
   const std::string_view content = input.rest();
   const auto lines = splitContentLines(content);
   const std::string menu = changelogToMenu(settings, lines);
@@ -146,7 +195,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::string::npos;
   if (!settingsHoldLf) checkRowsAndValueLists(settings, lines, menu);
   checkAsTypedComesBack(settings, lines);
-  for (const MenuProblem& problem : findMenuProblems(settings, lines)) {
+  if (drawn.wrapRoom > 0) checkWrapComesBack(drawn, lines);
+  for (const MenuProblem& problem : findMenuProblems(drawn, lines)) {
     require(problem.line <= lines.size(), "a problem names a line or the settings");
   }
   return 0;

@@ -49,6 +49,8 @@ class FuzzInput {
     const std::uint8_t options = byte();
     settings.safeIdentifiers = (options & 1) != 0;
     settings.asTyped = (options & 2) != 0;
+    // Wrapping on half the time, rows of 3 to 65 characters.
+    if ((options & 4) != 0) settings.wrapRoom = 8 * (3 + 2 * (options >> 3));
     return settings;
   }
 

@@ -2,11 +2,13 @@
 // streamed and the returned text agree; valid UTF-8 stays valid; and every
 // input line gives one text, so the result has between N - 1 and 2(N - 1)
 // line feeds for N lines (an empty line may stand before each but the
-// first), none when there is no line, and is no longer than its input.
+// first), none when there is no line, and is no longer than its input; with
+// wrapping, continuation rows add to the line before instead.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/detail/wrap.h"
 #include "engine/menu_check.h"
 #include "engine/menu_to_changelog.h"
 #include "fuzz/fuzz_input.h"
@@ -40,7 +42,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (lines.empty()) {
     fuzz::require(changelog.empty(), "no line, no text");
   } else {
-    const std::size_t between = lines.size() - 1;
+    // Each line but the first starts a new line unless it is a continuation
+    // row that joins the line before.
+    std::size_t between = 0;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+      if (settings.wrapRoom == 0 || !detail::isContinuationRow(lines[i])) ++between;
+    }
     // Texts hold no line feed of their own: removing pieces from a line
     // cannot make one.
     fuzz::require(feeds >= between && feeds <= 2 * between, "one text per input line");
