@@ -9,6 +9,7 @@
 
 #include "bench/sample_changelog.h"
 #include "engine/changelog_to_menu.h"
+#include "engine/menu_check.h"
 #include "engine/menu_to_changelog.h"
 #include "engine/text_model.h"
 
@@ -73,6 +74,51 @@ void BM_MemcpyOfChangelogOutput(benchmark::State& state) {
   memcpyOf(state, menuToChangelog({}, splitContentLines(sampleValueLists(lines))).size());
 }
 
+void BM_StreamMenuToChangelog(benchmark::State& state) {
+  const std::string valueLists = sampleValueLists(static_cast<std::size_t>(state.range(0)));
+  const auto lines = splitContentLines(valueLists);
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    bytes = 0;
+    streamMenuToChangelog({}, lines, [&](std::string_view piece) {
+      bytes += piece.size();
+      benchmark::DoNotOptimize(piece.data());
+    });
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+
+// The check the desktop program runs as the user types, on a clean
+// changelog (argument 0) and on one whose every section name holds a blank
+// (argument 1), so that every section is warned about.
+void BM_FindMenuProblems(benchmark::State& state) {
+  std::string changelog = sampleChangelog(static_cast<std::size_t>(state.range(0)));
+  if (state.range(1) == 1) {
+    std::string warned;
+    for (std::string_view line : splitContentLines(changelog)) {
+      warned += line.starts_with("==") ? "==New " + std::string(line.substr(2)) : std::string(line);
+      warned += '\n';
+    }
+    changelog = std::move(warned);
+  }
+  const auto lines = splitContentLines(changelog);
+  std::size_t problems = 0;
+  for (auto _ : state) {
+    problems = findMenuProblems({}, lines).size();
+    benchmark::DoNotOptimize(problems);
+  }
+  state.counters["problems"] = static_cast<double>(problems);
+}
+
+void BM_FindChangelogProblems(benchmark::State& state) {
+  const std::string valueLists = sampleValueLists(static_cast<std::size_t>(state.range(0)));
+  const auto lines = splitContentLines(valueLists);
+  for (auto _ : state) {
+    const auto problems = findChangelogProblems({}, lines);
+    benchmark::DoNotOptimize(problems.data());
+  }
+}
+
 void BM_SplitContentLines(benchmark::State& state) {
   const std::string changelog = sampleChangelog(static_cast<std::size_t>(state.range(0)));
   for (auto _ : state) {
@@ -97,6 +143,12 @@ BENCHMARK(BM_MenuToChangelog)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 BENCHMARK(BM_MemcpyOfChangelogOutput)->Arg(kMillion)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StreamMenuToChangelog)->Arg(kMillion)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindMenuProblems)
+    ->Args({kMillion, 0})
+    ->Args({kMillion, 1})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindChangelogProblems)->Arg(kMillion)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SplitContentLines)->Arg(kMillion)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,9 +1,12 @@
 #include "cli/convert.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +19,7 @@
 #include <string_view>
 
 #include "cli/atomic_file.h"
+#include "cli/input_text.h"
 #include "engine/changelog_to_menu.h"
 #include "engine/menu_check.h"
 #include "engine/menu_to_changelog.h"
@@ -120,71 +124,62 @@ std::vector<std::string> argumentsForParser(const std::vector<std::string>& args
   return {split.rbegin(), split.rend()};
 }
 
-// All of standard input, in one block. It grows with realloc, which the C
-// library serves for large blocks by remapping pages instead of copying
-// them, so even a pipe of unknown length never needs twice its size in
-// memory. A seekable stream (a file) tells its size up front.
-class InputText {
- public:
-  explicit InputText(std::istream& in) {
-    std::size_t capacity = 1 << 16;
-    const auto here = in.tellg();
-    if (here != std::istream::pos_type(-1) && in.seekg(0, std::ios::end)) {
-      const auto size = static_cast<std::streamoff>(in.tellg() - here);
-      in.seekg(here);
-      if (size > 0) capacity = static_cast<std::size_t>(size) + 1;
-    }
-    in.clear();
-    for (;;) {
-      if (size_ == capacity_) grow(std::max(capacity, capacity_ * 2));
-      in.read(data_.get() + size_, static_cast<std::streamsize>(capacity_ - size_));
-      const auto got = static_cast<std::size_t>(in.gcount());
-      size_ += got;
-      if (got == 0 || !in) break;
-    }
-  }
-
-  std::string_view view() const { return {data_.get(), size_}; }
-
- private:
-  struct Free {
-    void operator()(char* p) const { std::free(p); }
-  };
-
-  void grow(std::size_t capacity) {
-    char* grown = static_cast<char*>(std::realloc(data_.get(), capacity));
-    if (grown == nullptr) throw std::bad_alloc();
-    data_.release();
-    data_.reset(grown);
-    capacity_ = capacity;
-  }
-
-  std::unique_ptr<char, Free> data_;
-  std::size_t size_ = 0;
-  std::size_t capacity_ = 0;
-};
-
 }  // namespace
 
 std::span<const OptionSpec> optionTable() { return kOptionTable; }
 
 namespace {
 
-void printProblems(std::ostream& err, const std::vector<MenuProblem>& problems) {
-  // One write for all of them: the error stream is unbuffered.
-  std::string text;
-  for (const MenuProblem& problem : problems) {
-    text += kProgram;
-    text += ": ";
-    if (problem.line != 0) text += "line " + std::to_string(problem.line) + ": ";
-    text += "warning: " + problem.message + '\n';
+// An open file, closed at the end of its scope.
+struct FileDescriptor {
+  int fd = -1;
+  FileDescriptor() = default;
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  ~FileDescriptor() {
+    if (fd >= 0) ::close(fd);
   }
-  err.write(text.data(), static_cast<std::streamsize>(text.size()));
-}
+};
+
+// Warnings on the error stream, which is unbuffered: gathered here and
+// written 64 KiB at a time.
+class WarningWriter {
+ public:
+  explicit WarningWriter(std::ostream& err) : err_(err) { text_.reserve(kChunk + 4096); }
+  WarningWriter(const WarningWriter&) = delete;
+  WarningWriter& operator=(const WarningWriter&) = delete;
+  ~WarningWriter() { flush(); }
+
+  void add(const MenuProblem& problem) {
+    text_ += kProgram;
+    text_ += ": ";
+    if (problem.line != 0) {
+      char digits[24];
+      const auto end = std::to_chars(digits, digits + sizeof digits, problem.line).ptr;
+      text_ += "line ";
+      text_.append(digits, end);
+      text_ += ": ";
+    }
+    text_ += "warning: ";
+    text_ += problem.message;
+    text_ += '\n';
+    if (text_.size() >= kChunk) flush();
+  }
+
+  void flush() {
+    err_.write(text_.data(), static_cast<std::streamsize>(text_.size()));
+    text_.clear();
+  }
+
+ private:
+  static constexpr std::size_t kChunk = 1 << 16;
+  std::ostream& err_;
+  std::string text_;
+};
 
 // Everything after parsing: the checks of the values, reading, converting,
 // writing and warning.
-int convert(Options& options, std::istream& in, std::ostream& out, std::ostream& err) {
+int convert(Options& options, std::istream& in, int inputFd, std::ostream& out, std::ostream& err) {
   for (const OptionSpec& entry : kOptionTable) {
     if (entry.text == nullptr) continue;
     if (const auto offset = firstInvalidUtf8(*entry.text(options))) {
@@ -202,28 +197,38 @@ int convert(Options& options, std::istream& in, std::ostream& out, std::ostream&
     }
   }
 
-  std::ifstream file;
-  std::istream* source = &in;
+  // The FILE argument, or standard input: read through its descriptor when
+  // there is one, so that a regular file is mapped rather than copied.
+  int fd = inputFd;
+  FileDescriptor file;
   std::string inputName = "standard input";
   if (!options.input.empty() && options.input != "-") {
     inputName = options.input;
     errno = 0;
     struct stat status {};
     if (stat(options.input.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) errno = EISDIR;
-    if (errno == 0) file.open(options.input, std::ios::binary);
-    if (!file.is_open()) {
-      err << kProgram << ": cannot read " << options.input << ": " << std::strerror(errno) << '\n';
+    if (errno == 0) file.fd = ::open(options.input.c_str(), O_RDONLY | O_CLOEXEC);
+    if (file.fd < 0) {
+      err << kProgram << ": cannot read " << options.input << ": "
+          << std::strerror(errno != 0 ? errno : EIO) << '\n';
       return kFailed;
     }
-    source = &file;
+    fd = file.fd;
   }
   std::optional<InputText> inputText;
   if (!options.cvarinfo) {
     errno = 0;
-    inputText.emplace(*source);
-    if (source->bad()) {
+    if (fd >= 0) {
+      inputText.emplace(fd);
+    } else {
+      inputText.emplace(in);
+      if (in.bad()) inputText.reset();
+    }
+    if (!inputText || !inputText->error().empty()) {
       err << kProgram << ": cannot read " << inputName << ": "
-          << (errno != 0 ? std::strerror(errno) : "read failed") << '\n';
+          << (inputText ? inputText->error()
+                        : std::string(errno != 0 ? std::strerror(errno) : "read failed"))
+          << '\n';
       return kFailed;
     }
     if (const auto offset = firstInvalidUtf8(inputText->view())) {
@@ -249,26 +254,22 @@ int convert(Options& options, std::istream& in, std::ostream& out, std::ostream&
     if (!chunk.empty()) last = chunk.back();
   };
 
-  std::vector<MenuProblem> problems;
+  std::vector<std::string_view> content_list;
   if (options.cvarinfo) {
     write(cvarinfoDefinition(settings));
   } else {
-    const auto content_list = splitContentLines(inputText->view());
+    // One entry a LF and one more, faulted in at once.
+    const std::string_view content = inputText->view();
+    content_list.reserve(
+        static_cast<std::size_t>(std::count(content.begin(), content.end(), '\n')) + 1);
+    prefault(content_list.data(), content_list.capacity() * sizeof(std::string_view));
+    appendContentLines(content, content_list);
     if (options.toChangelog) {
       streamMenuToChangelog(settings, content_list, write);
     } else {
       streamChangelogToMenu(settings, content_list, write);
       if (options.menuLink)
         write((last == '\n' ? "\n" : "\n\n") + menuLink(settings, options.linkMenu));
-    }
-    if (!options.quiet || options.strict) {
-      problems = options.toChangelog ? findChangelogProblems(settings, content_list)
-                                     : findMenuProblems(settings, content_list);
-      if (options.menuLink) {
-        if (const auto problem = menuLinkProblem(settings, options.linkMenu)) {
-          problems.insert(problems.begin(), {0, ProblemKind::LanguageLookup, *problem});
-        }
-      }
     }
   }
 
@@ -284,8 +285,28 @@ int convert(Options& options, std::istream& in, std::ostream& out, std::ostream&
       return kFailed;
     }
   }
-  if (!options.quiet) printProblems(err, problems);
-  return options.strict && !problems.empty() ? kProblems : kOk;
+  // The warnings come after the result is safely written.
+  std::size_t warnings = 0;
+  if (!options.quiet || options.strict) {
+    WarningWriter writer(err);
+    const ProblemSink take = [&](MenuProblem&& problem) {
+      ++warnings;
+      if (!options.quiet) writer.add(problem);
+    };
+    if (options.menuLink) {
+      if (auto problem = menuLinkProblem(settings, options.linkMenu)) {
+        take({0, ProblemKind::LanguageLookup, std::move(*problem)});
+      }
+    }
+    if (!options.cvarinfo) {
+      if (options.toChangelog) {
+        findChangelogProblems(settings, content_list, take);
+      } else {
+        findMenuProblems(settings, content_list, take);
+      }
+    }
+  }
+  return options.strict && warnings != 0 ? kProblems : kOk;
 }
 
 // The room of a wrapped row for --wrap=N: N characters of the menu's font
@@ -312,7 +333,7 @@ int wrapRoom(const std::string& width) {
 }  // namespace
 
 int run(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
-        std::ostream& err) {
+        std::ostream& err, int inputFd) {
   Options options;
   CLI::App app{
       "Converts a changelog to MENUDEF, or MENUDEF value lists back to a changelog.\n"
@@ -358,7 +379,7 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     err << kProgram << ": " << e.what() << '\n' << usageLine() << '\n';
     return kUsage;
   }
-  return convert(options, in, out, err);
+  return convert(options, in, inputFd, out, err);
 }
 
 }  // namespace varnholt::cli

@@ -76,8 +76,11 @@ std::span<const OptionSpec> optionTable();
 // no byte. Nothing is written unless the conversion succeeds; messages go to
 // `err`, and after a conversion the warnings about what the engines would
 // reject or misread, or what the way back loses (none with --quiet). `args`
-// are the arguments after the program name. Returns an ExitStatus.
+// are the arguments after the program name. `inputFd`, when not -1, is the
+// descriptor that `in` reads from (the program's standard input), read
+// directly so that a regular file is mapped rather than copied. Returns an
+// ExitStatus.
 int run(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
-        std::ostream& err);
+        std::ostream& err, int inputFd = -1);
 
 }  // namespace varnholt::cli

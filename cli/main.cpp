@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <iostream>
 
 #include "cli/convert.h"
@@ -5,5 +7,5 @@
 int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
   return varnholt::cli::run(std::vector<std::string>(argv + 1, argv + argc), std::cin, std::cout,
-                            std::cerr);
+                            std::cerr, STDIN_FILENO);
 }

@@ -164,7 +164,10 @@ struct SectionRun {
 
 class Checker {
  public:
-  explicit Checker(const ConversionSettings& settings) : settings_(settings) { checkSettings(); }
+  Checker(const ConversionSettings& settings, const ProblemSink& sink)
+      : settings_(settings), sink_(sink) {
+    checkSettings();
+  }
 
   void line(std::size_t number, std::string_view text) {
     const auto kind = walker_.step(text);
@@ -183,13 +186,7 @@ class Checker {
     checkWidth(number, prefix, text);
   }
 
-  std::vector<MenuProblem> finish() {
-    finishRun();
-    // A section's clash is known only at its end, after its lines' problems.
-    std::stable_sort(problems_.begin(), problems_.end(),
-                     [](const MenuProblem& a, const MenuProblem& b) { return a.line < b.line; });
-    return std::move(problems_);
-  }
+  void finish() { finishRun(); }
 
  private:
   void add(std::size_t line, ProblemKind kind, std::string message) {
@@ -348,7 +345,10 @@ class Checker {
   // Two runs of one stem (ignoring case) give the same identifiers where
   // their counters meet: both at 0 when both are sections, or both from 1.
   void finishRun() {
-    if (!run_) return;
+    if (!run_) {
+      flush();
+      return;
+    }
     const SectionRun& run = *run_;
     auto& seen = stems_[detail::lowerAscii(run.name)];
     const bool usesItems = run.lastCounter >= 1;
@@ -372,6 +372,16 @@ class Checker {
     if (run.usesZero && !seen.zero) seen.zero = run.line;
     if (usesItems && !seen.items) seen.items = run.line;
     run_.reset();
+    flush();
+  }
+
+  // Hands on the problems held back: the settings' and those of the run
+  // just ended, whose clash is known only at its end, after its lines'.
+  void flush() {
+    std::stable_sort(problems_.begin(), problems_.end(),
+                     [](const MenuProblem& a, const MenuProblem& b) { return a.line < b.line; });
+    for (MenuProblem& problem : problems_) sink_(std::move(problem));
+    problems_.clear();
   }
 
   struct StemUse {
@@ -380,6 +390,7 @@ class Checker {
   };
 
   const ConversionSettings& settings_;
+  const ProblemSink& sink_;
   const detail::RemovedPieces removed_ =
       detail::removedPieces(settings_.versionName, settings_.prefix1, settings_.prefix2);
   const int room16x9_ = entryRoom(kScreen16x9);
@@ -392,16 +403,32 @@ class Checker {
 
 }  // namespace
 
+void findMenuProblems(const ConversionSettings& settings,
+                      std::span<const std::string_view> content_list, const ProblemSink& sink) {
+  Checker checker(settings, sink);
+  for (std::size_t i = 0; i < content_list.size(); ++i) checker.line(i + 1, content_list[i]);
+  checker.finish();
+}
+
 std::vector<MenuProblem> findMenuProblems(const ConversionSettings& settings,
                                           std::span<const std::string_view> content_list) {
-  Checker checker(settings);
-  for (std::size_t i = 0; i < content_list.size(); ++i) checker.line(i + 1, content_list[i]);
-  return checker.finish();
+  std::vector<MenuProblem> problems;
+  findMenuProblems(settings, content_list,
+                   [&](MenuProblem&& problem) { problems.push_back(std::move(problem)); });
+  return problems;
 }
 
 std::vector<MenuProblem> findChangelogProblems(const ConversionSettings& settings,
                                                std::span<const std::string_view> content_list) {
   std::vector<MenuProblem> problems;
+  findChangelogProblems(settings, content_list,
+                        [&](MenuProblem&& problem) { problems.push_back(std::move(problem)); });
+  return problems;
+}
+
+void findChangelogProblems(const ConversionSettings& settings,
+                           std::span<const std::string_view> content_list,
+                           const ProblemSink& sink) {
   detail::ValueListStripper stripper(settings);
   std::string unescaped;
   const auto removed =
@@ -446,14 +473,12 @@ std::vector<MenuProblem> findChangelogProblems(const ConversionSettings& setting
       culprits += std::string(kPieceNames[p]);
       if (p >= 2 && p <= 4) culprits += " \"" + std::string(piece) + "\"";
     }
-    problems.push_back(
-        {i + 1, ProblemKind::TextLostGoingBack,
-         "the text \"" + expected + "\" comes back as \"" + std::string(comesBack) + "\"" +
-             (culprits.empty() ? std::string()
-                               : ": " + culprits + " is removed wherever it stands") +
-             ". Check the line after converting, or pick settings that no text holds."});
+    sink({i + 1, ProblemKind::TextLostGoingBack,
+          "the text \"" + expected + "\" comes back as \"" + std::string(comesBack) + "\"" +
+              (culprits.empty() ? std::string()
+                                : ": " + culprits + " is removed wherever it stands") +
+              ". Check the line after converting, or pick settings that no text holds."});
   }
-  return problems;
 }
 
 }  // namespace varnholt

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -47,11 +48,21 @@ struct MenuProblem {
 std::vector<MenuProblem> findMenuProblems(const ConversionSettings& settings,
                                           std::span<const std::string_view> content_list);
 
+// Receives problems one by one, in the order the lists above hold them.
+using ProblemSink = std::function<void(MenuProblem&&)>;
+
+// The same problems handed to `sink` as they are found (a section's as soon
+// as it ends), so that a caller need not hold them all.
+void findMenuProblems(const ConversionSettings& settings,
+                      std::span<const std::string_view> content_list, const ProblemSink& sink);
+
 // The lines whose entry text menuToChangelog(settings, content_list) does not
 // give back as the value list holds it (after its prefix, and unescaped with
 // asTyped): a version name, a prefix, "\t" or "\"}" inside the text is
 // removed with the others. Lines that are not value lists are not reported.
 std::vector<MenuProblem> findChangelogProblems(const ConversionSettings& settings,
                                                std::span<const std::string_view> content_list);
+void findChangelogProblems(const ConversionSettings& settings,
+                           std::span<const std::string_view> content_list, const ProblemSink& sink);
 
 }  // namespace varnholt

@@ -12,10 +12,14 @@ std::vector<std::string_view> splitContentLines(std::string_view content) {
   std::vector<std::string_view> lines;
   // Most texts break at LF alone; counting them first spares the regrowth.
   lines.reserve(static_cast<std::size_t>(std::count(content.begin(), content.end(), '\n')) + 1);
+  appendContentLines(content, lines);
+  return lines;
+}
+
+void appendContentLines(std::string_view content, std::vector<std::string_view>& lines) {
   detail::LineReader reader(content);
   std::string_view line;
   while (reader.next(line)) lines.push_back(line);
-  return lines;
 }
 
 std::optional<std::size_t> firstInvalidUtf8(std::string_view text) {

@@ -46,6 +46,10 @@ using ChunkSink = std::function<void(std::string_view)>;
 // lines, "a\n" one and "\n\n" two. `content` must outlive the views.
 std::vector<std::string_view> splitContentLines(std::string_view content);
 
+// The same lines appended to `lines`, for a caller that prepares the storage
+// itself (reserved, say, with one entry per LF and one more).
+void appendContentLines(std::string_view content, std::vector<std::string_view>& lines);
+
 // The byte offset of the first byte of `text` that does not belong to
 // well-formed UTF-8 (a stray or missing continuation byte, an overlong form,
 // a surrogate, a value past U+10FFFF): the start of the faulty sequence. No
