@@ -255,6 +255,7 @@ int convert(Options& options, std::istream& in, int inputFd, std::ostream& out, 
   };
 
   std::vector<std::string_view> content_list;
+  std::vector<std::size_t> doubtful;
   if (options.cvarinfo) {
     write(cvarinfoDefinition(settings));
   } else {
@@ -265,7 +266,9 @@ int convert(Options& options, std::istream& in, int inputFd, std::ostream& out, 
     prefault(content_list.data(), content_list.capacity() * sizeof(std::string_view));
     appendContentLines(content, content_list);
     if (options.toChangelog) {
-      streamMenuToChangelog(settings, content_list, write);
+      // Only the lines the conversion doubts can lose text going back.
+      streamMenuToChangelog(settings, content_list, write,
+                            [&](std::size_t line) { doubtful.push_back(line); });
     } else {
       streamChangelogToMenu(settings, content_list, write);
       if (options.menuLink)
@@ -300,7 +303,7 @@ int convert(Options& options, std::istream& in, int inputFd, std::ostream& out, 
     }
     if (!options.cvarinfo) {
       if (options.toChangelog) {
-        findChangelogProblems(settings, content_list, take);
+        findChangelogProblems(settings, content_list, doubtful, take);
       } else {
         findMenuProblems(settings, content_list, take);
       }

@@ -401,6 +401,69 @@ class Checker {
   std::vector<MenuProblem> problems_;
 };
 
+// Whether a value-list line gives its text back as the line holds it.
+class GoingBackCheck {
+ public:
+  GoingBackCheck(const ConversionSettings& settings, const ProblemSink& sink)
+      : settings_(settings), sink_(sink), reader_(settings) {}
+
+  void line(std::size_t index, std::string_view line) {
+    const bool continuation = settings_.wrapRoom > 0 && detail::isContinuationRow(line);
+    // A line that loses just its written pieces gives back what it holds.
+    const detail::ReadLine read = reader_.read(line);
+    if (read.intact && !continuation) return;
+    const std::size_t open = line.find("{0, \"");
+    if (!line.starts_with("OptionValue ") || open == std::string_view::npos ||
+        !line.ends_with("\"}") || line.size() < open + 7) {
+      return;
+    }
+    std::string_view written = line.substr(open + 5, line.size() - open - 7);
+    for (std::string_view prefix :
+         {std::string_view(settings_.prefix1), std::string_view(settings_.prefix2)}) {
+      if (!prefix.empty() && written.starts_with(prefix)) {
+        written.remove_prefix(prefix.size());
+        break;
+      }
+    }
+    if (continuation && written.starts_with(detail::kContinuationIndent)) {
+      written.remove_prefix(detail::kContinuationIndent.size());
+    }
+    const std::string expected =
+        settings_.asTyped ? detail::unescapeAsTyped(written) : std::string(written);
+    const std::string_view comesBack =
+        continuation ? detail::continuedText(read.text, settings_.asTyped, unescaped_)
+                     : detail::textGoingBack(read.text, settings_.asTyped, unescaped_);
+    if (comesBack == expected) return;
+    constexpr std::string_view kPieceNames[] = {"\"\\t\"",
+                                                "\"OptionValue \"",
+                                                "the version name",
+                                                "the section prefix",
+                                                "the subsection prefix",
+                                                "\"\\\"}\""};
+    std::string culprits;
+    for (std::size_t p = 0; p < std::size(kPieceNames); ++p) {
+      const std::string_view piece = removed_.pieces[p];
+      if (piece.empty() || written.find(piece) == std::string_view::npos) continue;
+      if (!culprits.empty()) culprits += ", ";
+      culprits += std::string(kPieceNames[p]);
+      if (p >= 2 && p <= 4) culprits += " \"" + std::string(piece) + "\"";
+    }
+    sink_({index + 1, ProblemKind::TextLostGoingBack,
+           "the text \"" + expected + "\" comes back as \"" + std::string(comesBack) + "\"" +
+               (culprits.empty() ? std::string()
+                                 : ": " + culprits + " is removed wherever it stands") +
+               ". Check the line after converting, or pick settings that no text holds."});
+  }
+
+ private:
+  const ConversionSettings& settings_;
+  const ProblemSink& sink_;
+  detail::ValueListReader reader_;
+  const detail::RemovedPieces removed_ =
+      detail::removedPieces(settings_.versionName, settings_.prefix1, settings_.prefix2);
+  std::string unescaped_;
+};
+
 }  // namespace
 
 void findMenuProblems(const ConversionSettings& settings,
@@ -429,56 +492,15 @@ std::vector<MenuProblem> findChangelogProblems(const ConversionSettings& setting
 void findChangelogProblems(const ConversionSettings& settings,
                            std::span<const std::string_view> content_list,
                            const ProblemSink& sink) {
-  detail::ValueListStripper stripper(settings);
-  std::string unescaped;
-  const auto removed =
-      detail::removedPieces(settings.versionName, settings.prefix1, settings.prefix2);
-  constexpr std::string_view kPieceNames[] = {"\"\\t\"",
-                                              "\"OptionValue \"",
-                                              "the version name",
-                                              "the section prefix",
-                                              "the subsection prefix",
-                                              "\"\\\"}\""};
-  for (std::size_t i = 0; i < content_list.size(); ++i) {
-    const std::string_view line = content_list[i];
-    const std::size_t open = line.find("{0, \"");
-    if (!line.starts_with("OptionValue ") || open == std::string_view::npos ||
-        !line.ends_with("\"}") || line.size() < open + 7) {
-      continue;
-    }
-    std::string_view written = line.substr(open + 5, line.size() - open - 7);
-    for (std::string_view prefix :
-         {std::string_view(settings.prefix1), std::string_view(settings.prefix2)}) {
-      if (!prefix.empty() && written.starts_with(prefix)) {
-        written.remove_prefix(prefix.size());
-        break;
-      }
-    }
-    const bool continuation = settings.wrapRoom > 0 && detail::isContinuationRow(line);
-    if (continuation && written.starts_with(detail::kContinuationIndent)) {
-      written.remove_prefix(detail::kContinuationIndent.size());
-    }
-    const std::string expected =
-        settings.asTyped ? detail::unescapeAsTyped(written) : std::string(written);
-    const std::string_view stripped = stripper.strip(line);
-    const std::string_view comesBack =
-        continuation ? detail::continuedText(stripped, settings.asTyped, unescaped)
-                     : detail::textGoingBack(stripped, settings.asTyped, unescaped);
-    if (comesBack == expected) continue;
-    std::string culprits;
-    for (std::size_t p = 0; p < std::size(kPieceNames); ++p) {
-      const std::string_view piece = removed.pieces[p];
-      if (piece.empty() || written.find(piece) == std::string_view::npos) continue;
-      if (!culprits.empty()) culprits += ", ";
-      culprits += std::string(kPieceNames[p]);
-      if (p >= 2 && p <= 4) culprits += " \"" + std::string(piece) + "\"";
-    }
-    sink({i + 1, ProblemKind::TextLostGoingBack,
-          "the text \"" + expected + "\" comes back as \"" + std::string(comesBack) + "\"" +
-              (culprits.empty() ? std::string()
-                                : ": " + culprits + " is removed wherever it stands") +
-              ". Check the line after converting, or pick settings that no text holds."});
-  }
+  GoingBackCheck check(settings, sink);
+  for (std::size_t i = 0; i < content_list.size(); ++i) check.line(i, content_list[i]);
+}
+
+void findChangelogProblems(const ConversionSettings& settings,
+                           std::span<const std::string_view> content_list,
+                           std::span<const std::size_t> indices, const ProblemSink& sink) {
+  GoingBackCheck check(settings, sink);
+  for (const std::size_t i : indices) check.line(i, content_list[i]);
 }
 
 }  // namespace varnholt

@@ -65,4 +65,10 @@ std::vector<MenuProblem> findChangelogProblems(const ConversionSettings& setting
 void findChangelogProblems(const ConversionSettings& settings,
                            std::span<const std::string_view> content_list, const ProblemSink& sink);
 
+// The same check of only the lines at `indices` (in rising order), for a
+// caller that was told by the conversion which lines are doubtful.
+void findChangelogProblems(const ConversionSettings& settings,
+                           std::span<const std::string_view> content_list,
+                           std::span<const std::size_t> indices, const ProblemSink& sink);
+
 }  // namespace varnholt

@@ -11,31 +11,29 @@ namespace varnholt {
 
 namespace {
 
-using detail::entryText;
-using detail::sectionKey;
-
 void writeChangelog(const ConversionSettings& settings, std::span<const std::string_view> lines,
-                    detail::Output& out) {
-  detail::ValueListStripper stripper(settings);
+                    detail::Output& out, const DoubtfulLineSink* doubtful = nullptr) {
+  detail::ValueListReader reader(settings);
   std::string unescaped;
   // No value before the first line: only a change between two real keys
   // brings an empty line back.
   std::optional<std::string> previousKey;
   const bool joinRows = settings.wrapRoom > 0;
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    const std::string_view stripped = stripper.strip(lines[i]);
-    if (joinRows && detail::isContinuationRow(lines[i])) {
-      out.put(detail::continuedText(stripped, settings.asTyped, unescaped));
+    const detail::ReadLine line = reader.read(lines[i]);
+    const bool continuation = joinRows && detail::isContinuationRow(lines[i]);
+    if (doubtful != nullptr && (!line.intact || continuation)) (*doubtful)(i);
+    if (continuation) {
+      out.put(detail::continuedText(line.text, settings.asTyped, unescaped));
       continue;
     }
     // Each line but the first starts on a new line: the same as a line
     // break after each line but the last, with continuation rows joined.
     if (i > 0) out.put("\n");
-    const std::string_view key = sectionKey(stripped);
-    if (previousKey && *previousKey != key) out.put("\n");
+    if (previousKey && *previousKey != line.key) out.put("\n");
     if (!previousKey) previousKey.emplace();
-    previousKey->assign(key);
-    out.put(detail::textGoingBack(stripped, settings.asTyped, unescaped));
+    previousKey->assign(line.key);
+    out.put(detail::textGoingBack(line.text, settings.asTyped, unescaped));
   }
 }
 
@@ -51,6 +49,13 @@ void streamMenuToChangelog(const ConversionSettings& settings,
                            std::span<const std::string_view> content_list, const ChunkSink& sink) {
   detail::writtenTo(sink,
                     [&](detail::Output& out) { writeChangelog(settings, content_list, out); });
+}
+
+void streamMenuToChangelog(const ConversionSettings& settings,
+                           std::span<const std::string_view> content_list, const ChunkSink& sink,
+                           const DoubtfulLineSink& doubtful) {
+  detail::writtenTo(
+      sink, [&](detail::Output& out) { writeChangelog(settings, content_list, out, &doubtful); });
 }
 
 }  // namespace varnholt

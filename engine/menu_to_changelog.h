@@ -8,6 +8,8 @@
 // and \xHH), so that texts written as typed come back as typed.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -28,5 +30,17 @@ std::string menuToChangelog(const ConversionSettings& settings,
 // sink as one piece of its own.
 void streamMenuToChangelog(const ConversionSettings& settings,
                            std::span<const std::string_view> content_list, const ChunkSink& sink);
+
+// Receives, in rising order, the index of each line that may not give its
+// text back as the value list holds it: every line but one of the shape the
+// conversion writes that loses just its written pieces, and every
+// continuation row it joins. Only these can hold a findChangelogProblems
+// problem.
+using DoubtfulLineSink = std::function<void(std::size_t)>;
+
+// The streamed result, with the doubtful lines named on the way.
+void streamMenuToChangelog(const ConversionSettings& settings,
+                           std::span<const std::string_view> content_list, const ChunkSink& sink,
+                           const DoubtfulLineSink& doubtful);
 
 }  // namespace varnholt

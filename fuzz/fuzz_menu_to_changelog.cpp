@@ -3,11 +3,15 @@
 // input line gives one text, so the result has between N - 1 and 2(N - 1)
 // line feeds for N lines (an empty line may stand before each but the
 // first), none when there is no line, and is no longer than its input; with
-// wrapping, continuation rows add to the line before instead.
+// wrapping, continuation rows add to the line before instead. A line read in
+// one scan reads as the removals themselves would read it, and the lines the
+// conversion doubts hold every problem of the way back.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
+#include "engine/detail/value_list.h"
 #include "engine/detail/wrap.h"
 #include "engine/menu_check.h"
 #include "engine/menu_to_changelog.h"
@@ -22,8 +26,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto lines = splitContentLines(content);
   const std::string changelog = menuToChangelog(settings, lines);
 
+  detail::ValueListReader fast(settings);
+  detail::ValueListReader slow(settings);
+  for (std::string_view line : lines) {
+    const detail::ReadLine read = fast.read(line);
+    const detail::ReadLine expected = slow.readByRemovals(line);
+    fuzz::require(read.key == expected.key && read.text == expected.text,
+                  "the one-scan reading agrees with the removals");
+  }
+
   std::string streamed;
-  streamMenuToChangelog(settings, lines, [&](std::string_view piece) { streamed += piece; });
+  std::vector<std::size_t> doubtful;
+  streamMenuToChangelog(
+      settings, lines, [&](std::string_view piece) { streamed += piece; },
+      [&](std::size_t line) { doubtful.push_back(line); });
   fuzz::require(streamed == changelog, "streamed text equals returned text");
 
   // The engine's own UTF-8 check agrees with utfcpp's, byte for byte.
@@ -55,8 +71,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t inputBytes = 0;
   for (std::string_view line : lines) inputBytes += line.size();
   fuzz::require(changelog.size() <= inputBytes + feeds, "texts come only from the lines");
-  for (const MenuProblem& problem : findChangelogProblems(settings, lines)) {
+  const auto problems = findChangelogProblems(settings, lines);
+  for (const MenuProblem& problem : problems) {
     fuzz::require(problem.line >= 1 && problem.line <= lines.size(), "a problem names its line");
   }
+  std::size_t found = 0;
+  findChangelogProblems(settings, lines, doubtful, [&](MenuProblem&& problem) {
+    fuzz::require(found < problems.size() && problems[found].line == problem.line &&
+                      problems[found].message == problem.message,
+                  "the doubtful lines hold every problem");
+    ++found;
+  });
+  fuzz::require(found == problems.size(), "the doubtful lines hold every problem");
   return 0;
 }

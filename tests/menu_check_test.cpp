@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "engine/menu_to_changelog.h"
 #include "tests/test_support.h"
 
 namespace varnholt {
@@ -333,6 +335,35 @@ TEST(FindChangelogProblems, ReportsTextTheWayBackRemoves) {
             "the text \"-fixed v1a crash\" comes back as \"-fixed  crash\": the version name "
             "\"v1a\" is removed wherever it stands. Check the line after converting, or pick "
             "settings that no text holds.");
+}
+
+// The conversion names the lines it doubts; checking only those finds every
+// problem that checking all of them finds.
+TEST(FindChangelogProblems, TheDoubtfulLinesHoldEveryProblem) {
+  ConversionSettings wrapping;
+  wrapping.wrapRoom = 200;
+  const std::string valueLists = joined({
+      "OptionValue v1aA_0{0, \"\\cg==A\"}",
+      "OptionValue v1aA_1{0, \"\\cj-fixed v1a crash\"}",
+      "Option \"\", \"cv\", \"v1aA_1\"",
+      "OptionValue v1aA_2{0, \"\\cj-clean\"}",
+      "OptionValue v1aA_2_w1{0, \"\\cj  row \\cgtwo\"}",
+      "OptionValue v1aA_3{0, \"\\cj-C:\\temp\"}",
+  });
+  const auto lines = splitContentLines(valueLists);
+  for (const ConversionSettings& settings : {ConversionSettings{}, wrapping}) {
+    SCOPED_TRACE(settings.wrapRoom);
+    std::vector<std::size_t> doubtful;
+    streamMenuToChangelog(
+        settings, lines, [](std::string_view) {},
+        [&](std::size_t line) { doubtful.push_back(line); });
+    EXPECT_EQ(std::count(doubtful.begin(), doubtful.end(), 0u), 0) << "a clean line is sure";
+    std::vector<MenuProblem> found;
+    findChangelogProblems(settings, lines, doubtful,
+                          [&](MenuProblem&& problem) { found.push_back(std::move(problem)); });
+    EXPECT_EQ(listed(found), listed(findChangelogProblems(settings, lines)));
+    EXPECT_EQ(found.size(), 3u);
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/detail/value_list.h"
 #include "tests/test_support.h"
 
 namespace varnholt {
@@ -98,6 +99,67 @@ TEST(MenuToChangelog, StreamingGivesTheSameText) {
   streamMenuToChangelog({}, splitContentLines(valueLists),
                         [&](std::string_view piece) { streamed += piece; });
   EXPECT_EQ(streamed, toChangelog(valueLists));
+}
+
+// A line of the usual shape is read in one scan; it must read exactly as the
+// removals would, and anything the scan cannot prove goes the long way.
+struct ReadCase {
+  const char* name;
+  std::string line;
+  bool intact;
+  ConversionSettings settings = {};
+};
+
+ConversionSettings withPieces(std::string version, std::string prefix1, std::string prefix2) {
+  ConversionSettings settings;
+  settings.versionName = std::move(version);
+  settings.prefix1 = std::move(prefix1);
+  settings.prefix2 = std::move(prefix2);
+  return settings;
+}
+
+const ReadCase kReadCases[] = {
+    {"section heading", "OptionValue v1aA_0{0, \"\\cg==A\"}", true},
+    {"item", "OptionValue v1aMy_A_3{0, \"\\cj-x \u00e9 \\cd\"}", true},
+    {"empty text", "OptionValue v1aA_1{0, \"\\cj\"}", true},
+    {"no prefix", "OptionValue v1aA_1{0, \"plain\"}", true},
+    {"a double quote in the text", "OptionValue v1aA_1{0, \"\\cjsay \\\"hi\\\"\"}", true},
+    {"backslash t in the text", "OptionValue v1aA_1{0, \"\\cjC:\\tmp\"}", false},
+    {"backslash t in the name", "Option\\tValue v1aA_1{0, \"\\cjx\"}", false},
+    {"version name in the text", "OptionValue v1aA_1{0, \"\\cj-fixed v1a crash\"}", false},
+    {"version name in the name", "OptionValue v1av1aA_1{0, \"\\cjx\"}", false},
+    {"OptionValue twice", "OptionValue v1aA_1{0, \"\\cjOptionValue x\"}", false},
+    {"the other prefix in the text", "OptionValue v1aA_1{0, \"\\cj-a\\cgb\"}", false},
+    {"the closing piece in the text", "OptionValue v1aA_1{0, \"\\cj-a\"} b\"}", false},
+    {"the prefix's gap brings the closing piece together", "OptionValue v1aA_1{0, \"\\cj}x\"}",
+     false},
+    {"the first prefix's gap brings the second together", "OptionValue v1aA_0{0, \"XYz\"}", false,
+     withPieces("v1a", "X", "\"Y")},
+    {"the first prefix inside the second", "OptionValue v1aA_0{0, \"XXYz\"}", false,
+     withPieces("v1a", "XY", "X")},
+    {"both prefixes alike", "OptionValue v1aA_0{0, \"PPz\"}", false, withPieces("v1a", "P", "P")},
+    {"no underscore in the name", "OptionValue v1aA{0, \"\\cjx_y\"}", false},
+    {"a double quote in the name", "OptionValue v1aA\"B_0{0, \"\\cjx\"}", false},
+    {"the opening piece inside the version name", "OptionValue x{0, \"_0{0, \"y\"}", false,
+     withPieces("x{0, \"", "", "")},
+    {"opening and closing overlap", "OptionValue v1aA_0{0, \"}", false},
+    {"no closing piece", "OptionValue v1aA_0{0, \"\\cjx\"", false},
+    {"no pieces set", "OptionValue A_0{0, \"\\cjx\"}", true, withPieces("", "", "")},
+    {"a version name that ends the head again", "OptionValue e A_0{0, \"\\cjx\"}", true,
+     withPieces("e ", "\\cg", "\\cj")},
+};
+
+TEST(ValueListReader, ReadsEveryLineAsTheRemovalsDo) {
+  for (const auto& c : kReadCases) {
+    SCOPED_TRACE(c.name);
+    detail::ValueListReader fast(c.settings);
+    detail::ValueListReader slow(c.settings);
+    const detail::ReadLine read = fast.read(c.line);
+    const detail::ReadLine expected = slow.readByRemovals(c.line);
+    EXPECT_EQ(read.key, expected.key);
+    EXPECT_EQ(read.text, expected.text);
+    EXPECT_EQ(read.intact, c.intact);
+  }
 }
 
 // Cases that once went wrong, kept so that they stay right.
