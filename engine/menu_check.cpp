@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <optional>
 #include <unordered_map>
 
 #include "engine/detail/changelog_walker.h"
 #include "engine/detail/menudef_text.h"
+#include "engine/detail/swar.h"
 #include "engine/detail/text_ops.h"
 #include "engine/detail/value_list.h"
 #include "engine/detail/wrap.h"
@@ -146,9 +148,30 @@ std::optional<std::string_view> firstDecodedSequence(std::string_view line, bool
 }
 
 // Whether the game shows `prefix` + `line` as a text that starts with "$".
+// Whether `text` holds U+0000, a double quote or a backslash, the bytes the
+// engine's reader treats apart in a text; most lines hold none.
+bool holdsReaderBytes(std::string_view text) {
+  std::size_t at = 0;
+  for (; text.size() - at >= 8; at += 8) {
+    const std::uint64_t word = detail::wordAt(text.data() + at);
+    if ((detail::bytesEqual(word, 0) | detail::bytesEqual(word, '"') |
+         detail::bytesEqual(word, '\\')) != 0) {
+      return true;
+    }
+  }
+  for (; at < text.size(); ++at) {
+    if (text[at] == '\0' || text[at] == '"' || text[at] == '\\') return true;
+  }
+  return false;
+}
+
 bool startsWithDollar(std::string_view prefix, std::string_view line, bool asTyped) {
-  const std::string start =
-      detail::decodeEngineText(std::string(prefix) + std::string(line.substr(0, asTyped ? 0 : 4)));
+  // The first character shown comes from at most the first four bytes
+  // written ("\x24", "\044").
+  char written[4];
+  std::size_t size = prefix.copy(written, 4);
+  if (!asTyped) size += line.copy(written + size, 4 - size);
+  const std::string start = detail::decodeEngineText({written, size});
   if (!start.empty()) return start[0] == '$';
   return asTyped && line.starts_with('$');
 }
@@ -260,7 +283,8 @@ class Checker {
   }
 
   void checkValueText(std::size_t number, const std::string& prefix, std::string_view line) {
-    if (line.find('\0') != std::string_view::npos) {
+    const bool readerBytes = holdsReaderBytes(line);
+    if (readerBytes && line.find('\0') != std::string_view::npos) {
       add(number, ProblemKind::NulInText,
           "the line holds U+0000, where the engine's text ends: in the game the line shows only "
           "what comes before it. Remove the character.");
@@ -276,7 +300,8 @@ class Checker {
     // byte may escape.
     const bool firstEscaped = endsWithLoneBackslash(prefix);
     const char before = prefix.empty() ? '\0' : prefix.back();
-    for (std::size_t i = line.find('"'); i != std::string_view::npos; i = line.find('"', i + 1)) {
+    for (std::size_t i = readerBytes ? line.find('"') : std::string_view::npos;
+         i != std::string_view::npos; i = line.find('"', i + 1)) {
       if ((i == 0 ? before : line[i - 1]) == '\\') continue;
       const AfterQuote after = readAfterQuote(std::string(line.substr(i + 1)) + "\"}");
       std::string message = "the line holds a double quote, which ends its value text early: ";
@@ -296,7 +321,8 @@ class Checker {
           message + " Write \\\" for a quote, or turn on texts as typed.");
       break;
     }
-    if (const auto sequence = firstDecodedSequence(line, firstEscaped)) {
+    if (const auto sequence =
+            readerBytes ? firstDecodedSequence(line, firstEscaped) : std::nullopt) {
       add(number, ProblemKind::BackslashInText,
           "the text holds \"" + std::string(*sequence) +
               "\", which the engine decodes: in the game it " + shownAs(*sequence) +
@@ -378,8 +404,11 @@ class Checker {
   // Hands on the problems held back: the settings' and those of the run
   // just ended, whose clash is known only at its end, after its lines'.
   void flush() {
-    std::stable_sort(problems_.begin(), problems_.end(),
-                     [](const MenuProblem& a, const MenuProblem& b) { return a.line < b.line; });
+    if (problems_.empty()) return;
+    const auto byLine = [](const MenuProblem& a, const MenuProblem& b) { return a.line < b.line; };
+    if (!std::is_sorted(problems_.begin(), problems_.end(), byLine)) {
+      std::stable_sort(problems_.begin(), problems_.end(), byLine);
+    }
     for (MenuProblem& problem : problems_) sink_(std::move(problem));
     problems_.clear();
   }

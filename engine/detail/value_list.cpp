@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 
+#include "engine/detail/swar.h"
 #include "engine/detail/text_ops.h"
 #include "engine/detail/wrap.h"
 
@@ -16,7 +17,6 @@ enum Piece : std::size_t { kTab, kOptionValue, kVersion, kPrefix1, kPrefix2, kCl
 
 constexpr std::string_view kOpen = "{0, \"";
 constexpr std::size_t kNowhere = std::string_view::npos;
-constexpr std::uint64_t kOnes = 0x0101010101010101u;
 
 std::string_view sectionKey(std::string_view stripped) {
   const std::size_t underscore = stripped.find('_');
@@ -36,10 +36,7 @@ bool begins(std::string_view text, std::size_t at, std::string_view part) {
   if (part.size() > text.size() - at) return false;
   std::size_t j = 0;
   for (; part.size() - j >= 8; j += 8) {
-    std::uint64_t a, b;
-    std::memcpy(&a, text.data() + at + j, 8);
-    std::memcpy(&b, part.data() + j, 8);
-    if (a != b) return false;
+    if (wordAt(text.data() + at + j) != wordAt(part.data() + j)) return false;
   }
   for (; j < part.size(); ++j) {
     if (text[at + j] != part[j]) return false;
@@ -47,23 +44,14 @@ bool begins(std::string_view text, std::size_t at, std::string_view part) {
   return true;
 }
 
-// Marks with its top bit each byte of `word` equal to the byte spread over
-// `spread`. The lowest mark is always a true one; a mark above a true one
-// may be false.
-std::uint64_t marksOf(std::uint64_t word, std::uint64_t spread) {
-  const std::uint64_t zeroWhereEqual = word ^ spread;
-  return (zeroWhereEqual - kOnes) & ~zeroWhereEqual & (kOnes << 7);
-}
-
 // The first `byte` in text[from, to), or `to`.
 std::size_t findByte(std::string_view text, std::size_t from, std::size_t to, char byte) {
   std::size_t at = from;
   if constexpr (std::endian::native == std::endian::little) {
-    const std::uint64_t spread = kOnes * static_cast<unsigned char>(byte);
     for (; to - at >= 8; at += 8) {
-      std::uint64_t word;
-      std::memcpy(&word, text.data() + at, 8);
-      if (const std::uint64_t marks = marksOf(word, spread); marks != 0) {
+      const std::uint64_t marks =
+          bytesEqual(wordAt(text.data() + at), static_cast<unsigned char>(byte));
+      if (marks != 0) {
         return at + static_cast<std::size_t>(std::countr_zero(marks)) / 8;
       }
     }
@@ -140,7 +128,7 @@ ValueListReader::ValueListReader(const ConversionSettings& settings)
     const std::string_view piece = pieces[k];
     if (piece.empty()) continue;
     const auto first = static_cast<unsigned char>(piece[0]);
-    if (starts_[first] == 0) firstBytes_[firstByteCount_++] = kOnes * first;
+    if (starts_[first] == 0) firstBytes_[firstByteCount_++] = first;
     starts_[first] |= static_cast<std::uint8_t>(1u << k);
   }
 }
@@ -150,7 +138,7 @@ ValueListReader::ValueListReader(const ConversionSettings& settings)
 // ruled out by the closer look.
 std::uint64_t ValueListReader::mayStartPiece(std::uint64_t word) const {
   std::uint64_t marks = 0;
-  for (std::size_t b = 0; b < firstByteCount_; ++b) marks |= marksOf(word, firstBytes_[b]);
+  for (std::size_t b = 0; b < firstByteCount_; ++b) marks |= bytesEqual(word, firstBytes_[b]);
   return marks;
 }
 
@@ -167,9 +155,8 @@ bool ValueListReader::piecesIn(std::string_view line, std::size_t from, std::siz
   if constexpr (std::endian::native == std::endian::little) {
     // Eight bytes at a time, looking closer only where one may start a piece.
     for (; to - at >= 8; at += 8) {
-      std::uint64_t word;
-      std::memcpy(&word, line.data() + at, 8);
-      for (std::uint64_t marks = mayStartPiece(word); marks != 0; marks &= marks - 1) {
+      for (std::uint64_t marks = mayStartPiece(wordAt(line.data() + at)); marks != 0;
+           marks &= marks - 1) {
         if (pieceAt(at + static_cast<std::size_t>(std::countr_zero(marks)) / 8)) return true;
       }
     }

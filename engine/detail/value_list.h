@@ -69,7 +69,7 @@ class ValueListReader {
   FixedPart close_;                            // "\"}"
   bool usable_ = true;                         // the head cannot hold "{0, \"" ahead of the name
   std::array<std::uint8_t, 256> starts_{};     // for each byte, the pieces that start with it
-  std::array<std::uint64_t, 6> firstBytes_{};  // each byte a piece starts with, in all eight bytes
+  std::array<unsigned char, 6> firstBytes_{};  // each byte a piece starts with
   std::size_t firstByteCount_ = 0;
   std::string buffer_;
 };

@@ -1,0 +1,27 @@
+// Looking at eight bytes at once in a 64-bit word, for scans where most
+// words hold nothing of interest and can be skipped whole.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+namespace varnholt::detail {
+
+inline constexpr std::uint64_t kEachByte = 0x0101010101010101u;
+
+// The eight bytes at `bytes`, the first in the lowest byte on a
+// little-endian machine.
+inline std::uint64_t wordAt(const char* bytes) {
+  std::uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
+}
+
+// The top bit of each byte of `word` that equals `byte` is set. The lowest
+// set bit always marks a true match; one above a match may be false.
+inline std::uint64_t bytesEqual(std::uint64_t word, unsigned char byte) {
+  const std::uint64_t zeroWhereEqual = word ^ (kEachByte * byte);
+  return (zeroWhereEqual - kEachByte) & ~zeroWhereEqual & (kEachByte << 7);
+}
+
+}  // namespace varnholt::detail
