@@ -1,5 +1,8 @@
 #include "engine/changelog_to_menu.h"
 
+#include <string>
+#include <utility>
+
 #include "engine/detail/changelog_walker.h"
 #include "engine/detail/menudef_text.h"
 #include "engine/detail/output.h"
@@ -16,10 +19,13 @@ constexpr std::string_view kRule =
 static_assert(kRule.size() == 63);
 
 // The walking state plus the identifier's fixed part (versionName, section
-// name, "_"), rebuilt only when a section line starts a new section.
+// name, "_") with what stands before it, rebuilt only when a section line
+// starts a new section.
 class IdentifierWalker {
  public:
-  explicit IdentifierWalker(const ConversionSettings& settings) : settings_(settings) {
+  // `before` is written ahead of each identifier.
+  IdentifierWalker(const ConversionSettings& settings, std::string before)
+      : settings_(settings), before_(std::move(before)) {
     rebuildStem();
   }
 
@@ -29,24 +35,27 @@ class IdentifierWalker {
     return kind;
   }
 
-  // The identifier of the line's row `row`: continuation rows add their mark
-  // and number.
-  void putIdentifier(detail::Output& out, std::size_t row) const {
+  // What stands before the identifier of the line's row `row`, the
+  // identifier (continuation rows add their mark and number) and `after`.
+  void putIdentifier(detail::Output& out, std::size_t row, std::string_view after) const {
     out.put(stem_);
-    out.putDecimal(walker_.counter());
-    if (row > 0) {
-      out.put(detail::kContinuationMark);
-      out.putDecimal(row);
+    if (row == 0) {
+      out.putDecimalThen(walker_.counter(), after);
+      return;
     }
+    out.putDecimal(walker_.counter());
+    out.put(detail::kContinuationMark);
+    out.putDecimalThen(row, after);
   }
 
  private:
   void rebuildStem() {
-    stem_.clear();
+    stem_ = before_;
     detail::appendIdentifierStem(settings_, walker_.sectionName(), stem_);
   }
 
   const ConversionSettings& settings_;
+  const std::string before_;
   ChangelogWalker walker_;
   std::string stem_;
 };
@@ -70,8 +79,7 @@ void writeMenu(const ConversionSettings& settings, std::span<const std::string_v
   out.put(kRule);
   out.put("\",1\n\tStaticText \"\"");
 
-  const std::string entryHead = "\n\tOption \"\", \"" + settings.cvar + "\", \"";
-  IdentifierWalker entries(settings);
+  IdentifierWalker entries(settings, "\n\tOption \"\", \"" + settings.cvar + "\", \"");
   for (std::string_view line : lines) {
     const auto kind = entries.step(line);
     if (kind == ChangelogWalker::Kind::Empty) {
@@ -79,11 +87,7 @@ void writeMenu(const ConversionSettings& settings, std::span<const std::string_v
       continue;
     }
     const std::size_t rows = rowCount(settings, kind, line);
-    for (std::size_t row = 0; row < rows; ++row) {
-      out.put(entryHead);
-      entries.putIdentifier(out, row);
-      out.put("\"");
-    }
+    for (std::size_t row = 0; row < rows; ++row) entries.putIdentifier(out, row, "\"");
   }
 
   out.put("\n\tStaticText \"\"\n\tStaticText \"");
@@ -96,16 +100,14 @@ void writeMenu(const ConversionSettings& settings, std::span<const std::string_v
   const std::string itemValueHead = "{0, \"" + settings.prefix2;
   const auto removed =
       detail::removedPieces(settings.versionName, settings.prefix1, settings.prefix2);
-  IdentifierWalker values(settings);
+  IdentifierWalker values(settings, "\nOptionValue ");
   for (std::string_view line : lines) {
     const auto kind = values.step(line);
     if (kind == ChangelogWalker::Kind::Empty) continue;
     const bool section = kind == ChangelogWalker::Kind::Section;
     const std::string& prefix = section ? settings.prefix1 : settings.prefix2;
     const auto putValueList = [&](std::size_t row, std::string_view text) {
-      out.put("\nOptionValue ");
-      values.putIdentifier(out, row);
-      out.put(section ? sectionValueHead : itemValueHead);
+      values.putIdentifier(out, row, section ? sectionValueHead : itemValueHead);
       if (row > 0) out.put(detail::kContinuationIndent);
       if (settings.asTyped) {
         const std::string before =

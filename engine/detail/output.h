@@ -33,10 +33,21 @@ class Output {
     used_ += piece.size();
   }
 
-  void putDecimal(std::size_t number) {
-    char digits[24];
-    const auto result = std::to_chars(digits, digits + sizeof digits, number);
-    put(std::string_view(digits, static_cast<std::size_t>(result.ptr - digits)));
+  void putDecimal(std::size_t number) { putDecimalThen(number, {}); }
+
+  // The number in decimal and then `tail`, in one copy when the tail is
+  // short.
+  void putDecimalThen(std::size_t number, std::string_view tail) {
+    char digits[24 + kShortTail];
+    const auto end = std::to_chars(digits, digits + 24, number).ptr;
+    auto size = static_cast<std::size_t>(end - digits);
+    if (tail.size() <= kShortTail) {
+      tail.copy(end, tail.size());
+      size += tail.size();
+      tail = {};
+    }
+    put(std::string_view(digits, size));
+    if (!tail.empty()) put(tail);
   }
 
   // Hands what is left to the sink, or trims the buffer to the result; call
@@ -48,6 +59,7 @@ class Output {
 
  private:
   static constexpr std::size_t kChunk = 1 << 16;
+  static constexpr std::size_t kShortTail = 40;
 
   // Makes room for `piece`, or hands a piece larger than a chunk straight to
   // the sink (returning true) rather than copying it first.
