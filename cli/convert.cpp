@@ -20,6 +20,7 @@
 
 #include "cli/atomic_file.h"
 #include "cli/input_text.h"
+#include "cli/warnings.h"
 #include "engine/changelog_to_menu.h"
 #include "engine/menu_check.h"
 #include "engine/menu_to_changelog.h"
@@ -141,42 +142,6 @@ struct FileDescriptor {
   }
 };
 
-// Warnings on the error stream, which is unbuffered: gathered here and
-// written 64 KiB at a time.
-class WarningWriter {
- public:
-  explicit WarningWriter(std::ostream& err) : err_(err) { text_.reserve(kChunk + 4096); }
-  WarningWriter(const WarningWriter&) = delete;
-  WarningWriter& operator=(const WarningWriter&) = delete;
-  ~WarningWriter() { flush(); }
-
-  void add(const MenuProblem& problem) {
-    text_ += kProgram;
-    text_ += ": ";
-    if (problem.line != 0) {
-      char digits[24];
-      const auto end = std::to_chars(digits, digits + sizeof digits, problem.line).ptr;
-      text_ += "line ";
-      text_.append(digits, end);
-      text_ += ": ";
-    }
-    text_ += "warning: ";
-    text_ += problem.message;
-    text_ += '\n';
-    if (text_.size() >= kChunk) flush();
-  }
-
-  void flush() {
-    err_.write(text_.data(), static_cast<std::streamsize>(text_.size()));
-    text_.clear();
-  }
-
- private:
-  static constexpr std::size_t kChunk = 1 << 16;
-  std::ostream& err_;
-  std::string text_;
-};
-
 // Everything after parsing: the checks of the values, reading, converting,
 // writing and warning.
 int convert(Options& options, std::istream& in, int inputFd, std::ostream& out, std::ostream& err) {
@@ -254,8 +219,18 @@ int convert(Options& options, std::istream& in, int inputFd, std::ostream& out, 
     if (!chunk.empty()) last = chunk.back();
   };
 
+  // The warnings of the way to a menu are found beside the conversion; the
+  // way back names the few lines worth a look as it goes.
+  const bool warn = !options.quiet || options.strict;
+  const auto linkProblem = [&](const ProblemSink& take) {
+    if (!options.menuLink) return;
+    if (auto problem = menuLinkProblem(settings, options.linkMenu)) {
+      take({0, ProblemKind::LanguageLookup, std::move(*problem)});
+    }
+  };
   std::vector<std::string_view> content_list;
   std::vector<std::size_t> doubtful;
+  std::optional<WarningsBeside> beside;  // after what it reads, so that it ends first
   if (options.cvarinfo) {
     write(cvarinfoDefinition(settings));
   } else {
@@ -265,6 +240,12 @@ int convert(Options& options, std::istream& in, int inputFd, std::ostream& out, 
         static_cast<std::size_t>(std::count(content.begin(), content.end(), '\n')) + 1);
     prefault(content_list.data(), content_list.capacity() * sizeof(std::string_view));
     appendContentLines(content, content_list);
+    if (warn && !options.toChangelog) {
+      beside.emplace(err, kProgram, !options.quiet, [&](const ProblemSink& take) {
+        linkProblem(take);
+        findMenuProblems(settings, content_list, take);
+      });
+    }
     if (options.toChangelog) {
       // Only the lines the conversion doubts can lose text going back.
       streamMenuToChangelog(settings, content_list, write,
@@ -290,23 +271,17 @@ int convert(Options& options, std::istream& in, int inputFd, std::ostream& out, 
   }
   // The warnings come after the result is safely written.
   std::size_t warnings = 0;
-  if (!options.quiet || options.strict) {
-    WarningWriter writer(err);
+  if (beside) {
+    warnings = beside->release();
+  } else if (warn) {
+    WarningWriter writer(err, kProgram);
     const ProblemSink take = [&](MenuProblem&& problem) {
       ++warnings;
       if (!options.quiet) writer.add(problem);
     };
-    if (options.menuLink) {
-      if (auto problem = menuLinkProblem(settings, options.linkMenu)) {
-        take({0, ProblemKind::LanguageLookup, std::move(*problem)});
-      }
-    }
-    if (!options.cvarinfo) {
-      if (options.toChangelog) {
-        findChangelogProblems(settings, content_list, doubtful, take);
-      } else {
-        findMenuProblems(settings, content_list, take);
-      }
+    linkProblem(take);
+    if (options.toChangelog && !options.cvarinfo) {
+      findChangelogProblems(settings, content_list, doubtful, take);
     }
   }
   return options.strict && warnings != 0 ? kProblems : kOk;

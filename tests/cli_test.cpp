@@ -177,6 +177,27 @@ TEST(Cli, WarnsAboutMenuThatEnginesWouldReject) {
   }
 }
 
+// The warnings are found while the result is written and wait for it: many
+// more than can wait in memory still come out whole and in order, and none
+// comes out when the result cannot be written.
+TEST(Cli, WarningsFollowTheResult) {
+  std::string changelog;
+  constexpr int kSections = 70000;  // about 23 MB of warnings
+  for (int i = 1; i <= kSections; ++i) changelog += "==New S" + std::to_string(i) + "\n";
+  const auto result = runWith({"--strict"}, changelog);
+  EXPECT_EQ(result.status, 3);
+  EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), kSections);
+  EXPECT_TRUE(result.err.starts_with("varnholt-convert: line 1: warning: the section name"));
+  const std::size_t last = result.err.rfind("varnholt-convert: line ");
+  EXPECT_EQ(result.err.substr(last, 35), "varnholt-convert: line 70000: warni");
+
+  std::istringstream in("==New Maps\n-x");
+  std::ostream broken(nullptr);
+  std::ostringstream err;
+  EXPECT_EQ(run({}, in, broken, err), 1);
+  EXPECT_EQ(err.str(), "varnholt-convert: cannot write standard output\n");
+}
+
 TEST(Cli, CleanInputAndSettingsWarnings) {
   const auto clean = runWith({"--strict"}, kChangelog);
   EXPECT_EQ(clean.status, 0);
