@@ -181,6 +181,7 @@ int convert(Options& options, std::istream& in, int inputFd, std::ostream& out, 
     fd = file.fd;
   }
   std::optional<InputText> inputText;
+  Utf8Survey survey;
   if (!options.cvarinfo) {
     errno = 0;
     if (fd >= 0) {
@@ -196,7 +197,8 @@ int convert(Options& options, std::istream& in, int inputFd, std::ostream& out, 
           << '\n';
       return kFailed;
     }
-    if (const auto offset = firstInvalidUtf8(inputText->view())) {
+    survey = surveyUtf8(inputText->view());
+    if (const auto offset = survey.invalidAt) {
       err << kProgram << ": " << inputName << " is not valid UTF-8 (byte offset " << *offset
           << ")\n";
       return kFailed;
@@ -236,8 +238,7 @@ int convert(Options& options, std::istream& in, int inputFd, std::ostream& out, 
   } else {
     // One entry a LF and one more, faulted in at once.
     const std::string_view content = inputText->view();
-    content_list.reserve(
-        static_cast<std::size_t>(std::count(content.begin(), content.end(), '\n')) + 1);
+    content_list.reserve(survey.lineFeeds + 1);
     prefault(content_list.data(), content_list.capacity() * sizeof(std::string_view));
     appendContentLines(content, content_list);
     if (warn && !options.toChangelog) {

@@ -1,10 +1,12 @@
 #include "engine/text_model.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
 #include "engine/detail/line_reader.h"
+#include "engine/detail/swar.h"
 
 namespace varnholt {
 
@@ -22,19 +24,23 @@ void appendContentLines(std::string_view content, std::vector<std::string_view>&
   while (reader.next(line)) lines.push_back(line);
 }
 
-std::optional<std::size_t> firstInvalidUtf8(std::string_view text) {
+Utf8Survey surveyUtf8(std::string_view text) {
+  Utf8Survey survey;
   const auto byteAt = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
   const std::size_t size = text.size();
   std::size_t at = 0;
   while (at < size) {
     // ASCII eight bytes at a time.
-    if (std::uint64_t word; size - at >= 8 && (std::memcpy(&word, text.data() + at, 8),
-                                               (word & 0x8080808080808080u) == 0)) {
+    if (const std::uint64_t word =
+            size - at >= 8 ? detail::wordAt(text.data() + at) : ~std::uint64_t{0};
+        (word & 0x8080808080808080u) == 0) {
+      survey.lineFeeds += static_cast<std::size_t>(std::popcount(detail::bytesEqual(word, '\n')));
       at += 8;
       continue;
     }
     const unsigned char lead = byteAt(at);
     if (lead < 0x80) {
+      if (lead == '\n') ++survey.lineFeeds;
       ++at;
       continue;
     }
@@ -53,15 +59,20 @@ std::optional<std::size_t> firstInvalidUtf8(std::string_view text) {
       if (lead == 0xF0) low = 0x90;
       if (lead == 0xF4) high = 0x8F;
     } else {
-      return at;
+      return {at, survey.lineFeeds};
     }
-    if (size - at < length || byteAt(at + 1) < low || byteAt(at + 1) > high) return at;
+    if (size - at < length || byteAt(at + 1) < low || byteAt(at + 1) > high)
+      return {at, survey.lineFeeds};
     for (std::size_t i = 2; i < length; ++i) {
-      if ((byteAt(at + i) & 0xC0) != 0x80) return at;
+      if ((byteAt(at + i) & 0xC0) != 0x80) return {at, survey.lineFeeds};
     }
     at += length;
   }
-  return std::nullopt;
+  return survey;
+}
+
+std::optional<std::size_t> firstInvalidUtf8(std::string_view text) {
+  return surveyUtf8(text).invalidAt;
 }
 
 }  // namespace varnholt

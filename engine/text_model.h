@@ -56,4 +56,13 @@ void appendContentLines(std::string_view content, std::vector<std::string_view>&
 // value when the whole text is well-formed.
 std::optional<std::size_t> firstInvalidUtf8(std::string_view text);
 
+// firstInvalidUtf8 and the number of LFs before that offset (in all of a
+// well-formed text), in one pass: for a caller that checks a text and then
+// cuts it into lines, and so knows how many to make room for.
+struct Utf8Survey {
+  std::optional<std::size_t> invalidAt;
+  std::size_t lineFeeds = 0;
+};
+Utf8Survey surveyUtf8(std::string_view text);
+
 }  // namespace varnholt

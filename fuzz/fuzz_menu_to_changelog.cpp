@@ -49,6 +49,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     ? !offset.has_value()
                     : offset == static_cast<std::size_t>(invalid - content.begin()),
                 "UTF-8 checks agree");
+  const Utf8Survey survey = surveyUtf8(content);
+  const std::string_view surveyed = content.substr(0, survey.invalidAt.value_or(content.size()));
+  fuzz::require(survey.invalidAt == offset &&
+                    survey.lineFeeds == static_cast<std::size_t>(
+                                            std::count(surveyed.begin(), surveyed.end(), '\n')),
+                "the survey counts the LFs before the fault");
 
   // Unescaping a text written as typed may give any byte (\xFF).
   if (fuzz::isUtf8(content) && fuzz::allUtf8(settings) && !settings.asTyped) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "engine/detail/value_list.h"
@@ -160,6 +161,45 @@ TEST(ValueListReader, ReadsEveryLineAsTheRemovalsDo) {
     EXPECT_EQ(read.text, expected.text);
     EXPECT_EQ(read.intact, c.intact);
   }
+}
+
+// Lines of the usual shape built from the bytes of the pieces themselves, on
+// settings whose pieces overlap, start alike or hold each other's bytes: the
+// one-scan reading must agree with the removals on every one.
+TEST(ValueListReader, ReadsBuiltLinesAsTheRemovalsDo) {
+  const std::string_view bits[] = {"\\",     "t", "c",         "g",   "j",  "\"", "}",
+                                   "{0, \"", "_", "ionValue ", "v1a", "e ", "O",  "x",
+                                   "0",      " ", "\\c",       "\"}", "\\t"};
+  const std::string_view versions[] = {"v1a", "", "a", "e ", "_", "\"", "v1av", "v\\", "Opt"};
+  const std::string_view prefixes[] = {"\\cg", "\\cj", "", "X", "\"Y", "}", "\\c", "\"", "a_"};
+  std::mt19937 random(20261216);
+  const auto some = [&](std::size_t most) {
+    std::string text;
+    for (std::size_t n = random() % (most + 1); n > 0; --n)
+      text += bits[random() % std::size(bits)];
+    return text;
+  };
+  const auto any = [&](const auto& choices) {
+    return std::string(choices[random() % std::size(choices)]);
+  };
+  std::size_t intact = 0;
+  for (int i = 0; i < 20000; ++i) {
+    ConversionSettings settings;
+    settings.versionName = any(versions);
+    settings.prefix1 = any(prefixes);
+    settings.prefix2 = any(prefixes);
+    const std::string prefix = random() % 2 == 0 ? settings.prefix1 : settings.prefix2;
+    const std::string line = "OptionValue " + settings.versionName + some(3) + "_" + some(2) +
+                             "{0, \"" + prefix + some(5) + "\"}";
+    detail::ValueListReader fast(settings);
+    detail::ValueListReader slow(settings);
+    const detail::ReadLine read = fast.read(line);
+    const detail::ReadLine expected = slow.readByRemovals(line);
+    ASSERT_EQ(read.key, expected.key) << line;
+    ASSERT_EQ(read.text, expected.text) << line;
+    intact += read.intact ? 1 : 0;
+  }
+  EXPECT_GT(intact, 2000u);  // the one scan is put to the test, not only the removals
 }
 
 // Cases that once went wrong, kept so that they stay right.

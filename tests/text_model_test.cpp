@@ -132,6 +132,28 @@ TEST(FirstInvalidUtf8, FindsTheStartOfTheFaultySequence) {
   }
 }
 
+// The same pass counts LFs, a word at a time where it can: up to the fault,
+// and every one in a well-formed text, whatever bytes stand beside them.
+TEST(SurveyUtf8, CountsLineFeedsUpToTheFault) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::size_t lineFeeds;
+  };
+  const Case cases[] = {
+      {"none", "0123456789abcdef", 0},
+      {"LFs beside the bytes around them in a word", "\n\x0b\n\x09\n\x0b\x0b\n\n", 5},
+      {"in words and between characters", "a\nb\u00e9\n\n\U0001F600\n0123456\n", 5},
+      {"only those before the fault", "0123\n567\n\n\xff\n\n", 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Utf8Survey survey = surveyUtf8(c.text);
+    EXPECT_EQ(survey.lineFeeds, c.lineFeeds);
+    EXPECT_EQ(survey.invalidAt, firstInvalidUtf8(c.text));
+  }
+}
+
 TEST(LastCharacterStart, StepsOverWholeCharacters) {
   EXPECT_EQ(detail::lastCharacterStart(""), 0u);
   EXPECT_EQ(detail::lastCharacterStart("a"), 0u);

@@ -17,11 +17,13 @@ inline std::uint64_t wordAt(const char* bytes) {
   return word;
 }
 
-// The top bit of each byte of `word` that equals `byte` is set. The lowest
-// set bit always marks a true match; one above a match may be false.
+// The top bit of each byte of `word` that equals `byte` is set, and no
+// other bit.
 inline std::uint64_t bytesEqual(std::uint64_t word, unsigned char byte) {
+  constexpr std::uint64_t kLow7 = kEachByte * 0x7F;
   const std::uint64_t zeroWhereEqual = word ^ (kEachByte * byte);
-  return (zeroWhereEqual - kEachByte) & ~zeroWhereEqual & (kEachByte << 7);
+  // A byte's top bit ends up clear when any of its eight bits is set.
+  return ~(((zeroWhereEqual & kLow7) + kLow7) | zeroWhereEqual | kLow7);
 }
 
 }  // namespace varnholt::detail

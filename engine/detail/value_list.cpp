@@ -133,9 +133,7 @@ ValueListReader::ValueListReader(const ConversionSettings& settings)
   }
 }
 
-// Marks with its top bit each byte of `word` that may start a piece: none
-// that does is missed, and a byte wrongly marked (one after a match) is
-// ruled out by the closer look.
+// Marks with its top bit each byte of `word` that starts some piece.
 std::uint64_t ValueListReader::mayStartPiece(std::uint64_t word) const {
   std::uint64_t marks = 0;
   for (std::size_t b = 0; b < firstByteCount_; ++b) marks |= bytesEqual(word, firstBytes_[b]);
