@@ -1,7 +1,6 @@
 #include "engine/text_model.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -30,14 +29,27 @@ Utf8Survey surveyUtf8(std::string_view text) {
   const std::size_t size = text.size();
   std::size_t at = 0;
   while (at < size) {
-    // ASCII eight bytes at a time.
-    if (const std::uint64_t word =
-            size - at >= 8 ? detail::wordAt(text.data() + at) : ~std::uint64_t{0};
-        (word & 0x8080808080808080u) == 0) {
-      survey.lineFeeds += static_cast<std::size_t>(std::popcount(detail::bytesEqual(word, '\n')));
-      at += 8;
-      continue;
+    // ASCII 32 bytes at a time, then eight.
+    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+    for (; size - at >= 32; at += 32) {
+      const char* const bytes = text.data() + at;
+      const std::uint64_t w0 = detail::wordAt(bytes), w1 = detail::wordAt(bytes + 8),
+                          w2 = detail::wordAt(bytes + 16), w3 = detail::wordAt(bytes + 24);
+      if (((w0 | w1 | w2 | w3) & kHighBits) != 0) break;
+      survey.lineFeeds += detail::countMarks(detail::bytesEqual(w0, '\n')) +
+                          detail::countMarks(detail::bytesEqual(w1, '\n')) +
+                          detail::countMarks(detail::bytesEqual(w2, '\n')) +
+                          detail::countMarks(detail::bytesEqual(w3, '\n'));
     }
+    if (size - at >= 8) {
+      const std::uint64_t word = detail::wordAt(text.data() + at);
+      if ((word & kHighBits) == 0) {
+        survey.lineFeeds += detail::countMarks(detail::bytesEqual(word, '\n'));
+        at += 8;
+        continue;
+      }
+    }
+    if (at == size) break;
     const unsigned char lead = byteAt(at);
     if (lead < 0x80) {
       if (lead == '\n') ++survey.lineFeeds;

@@ -145,6 +145,13 @@ TEST(SurveyUtf8, CountsLineFeedsUpToTheFault) {
       {"LFs beside the bytes around them in a word", "\n\x0b\n\x09\n\x0b\x0b\n\n", 5},
       {"in words and between characters", "a\nb\u00e9\n\n\U0001F600\n0123456\n", 5},
       {"only those before the fault", "0123\n567\n\n\xff\n\n", 3},
+      {"32 bytes at a time and the rest",
+       [] {
+         std::string text;
+         for (int i = 0; i < 25; ++i) text += "\n\x0b";
+         return text;
+       }(),
+       25},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

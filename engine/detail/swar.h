@@ -26,4 +26,11 @@ inline std::uint64_t bytesEqual(std::uint64_t word, unsigned char byte) {
   return ~(((zeroWhereEqual & kLow7) + kLow7) | zeroWhereEqual | kLow7);
 }
 
+// How many bytes `marks`, as bytesEqual gives them, marks: a multiply sums
+// the eight 0-or-1 bytes into the top one (no popcount instruction is taken
+// for granted).
+inline unsigned countMarks(std::uint64_t marks) {
+  return static_cast<unsigned>(((marks >> 7) * kEachByte) >> 56);
+}
+
 }  // namespace varnholt::detail
