@@ -29,7 +29,7 @@ class Output {
   // full.
   void put(std::string_view piece) {
     if (piece.size() > buffer_.size() - used_ && passedOn(piece)) return;
-    std::memcpy(buffer_.data() + used_, piece.data(), piece.size());
+    copy(piece, buffer_.data() + used_);
     used_ += piece.size();
   }
 
@@ -60,6 +60,33 @@ class Output {
  private:
   static constexpr std::size_t kChunk = 1 << 16;
   static constexpr std::size_t kShortTail = 40;
+
+  // Most pieces are a few bytes long, and for those a call to memcpy costs
+  // more than the copy: up to 16 bytes go as two fixed-size copies that may
+  // overlap, never reading outside the piece.
+  static void copy(std::string_view piece, char* to) {
+    const char* const from = piece.data();
+    const std::size_t n = piece.size();
+    if (n > 16) {
+      std::memcpy(to, from, n);
+    } else if (n >= 8) {
+      copyEnds<8>(from, n, to);
+    } else if (n >= 4) {
+      copyEnds<4>(from, n, to);
+    } else {
+      for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
+    }
+  }
+
+  // The first and the last `kSize` of the `n` bytes, which cover them all.
+  template <std::size_t kSize>
+  static void copyEnds(const char* from, std::size_t n, char* to) {
+    char head[kSize], tail[kSize];
+    std::memcpy(head, from, kSize);
+    std::memcpy(tail, from + n - kSize, kSize);
+    std::memcpy(to, head, kSize);
+    std::memcpy(to + n - kSize, tail, kSize);
+  }
 
   // Makes room for `piece`, or hands a piece larger than a chunk straight to
   // the sink (returning true) rather than copying it first.
