@@ -26,7 +26,7 @@ std::string menuToChangelog(const ConversionSettings& settings,
                             std::span<const std::string_view> content_list);
 
 // The same result, handed to `sink` in pieces instead of returned whole: the
-// output gathers in a 64 KiB buffer, and a line longer than that passes to the
+// output gathers in a 1 MiB buffer, and a line longer than that passes to the
 // sink as one piece of its own.
 void streamMenuToChangelog(const ConversionSettings& settings,
                            std::span<const std::string_view> content_list, const ChunkSink& sink);

@@ -146,7 +146,7 @@ TEST(ChangelogToMenu, CountersGoPastOneDigit) {
 
 TEST(ChangelogToMenu, StreamingGivesTheSameText) {
   std::string changelog;
-  for (int section = 0; section < 300; ++section) {
+  for (int section = 0; section < 2000; ++section) {
     changelog += "==Section " + std::to_string(section) + "\r\n";
     for (int item = 0; item < 20; ++item)
       changelog += "-item \u00e9 " + std::to_string(item) + "\n";

@@ -92,14 +92,18 @@ TEST(MenuToChangelog, EmptySettingsRemoveNothing) {
 
 TEST(MenuToChangelog, StreamingGivesTheSameText) {
   std::string valueLists;
-  for (int i = 0; i < 5000; ++i) {
+  for (int i = 0; i < 120000; ++i) {  // over a megabyte back, so more than one piece
     valueLists += "OptionValue v1aS" + std::to_string(i / 20) + "_" + std::to_string(i % 20) +
                   "{0, \"\\cj-item \u00e9\"}\n";
   }
   std::string streamed;
-  streamMenuToChangelog({}, splitContentLines(valueLists),
-                        [&](std::string_view piece) { streamed += piece; });
+  std::size_t pieces = 0;
+  streamMenuToChangelog({}, splitContentLines(valueLists), [&](std::string_view piece) {
+    streamed += piece;
+    ++pieces;
+  });
   EXPECT_EQ(streamed, toChangelog(valueLists));
+  EXPECT_GT(pieces, 1u);
 }
 
 // A line of the usual shape is read in one scan; it must read exactly as the

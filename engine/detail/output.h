@@ -20,7 +20,7 @@ class Output {
   explicit Output(std::string& buffer, const ChunkSink* sink = nullptr)
       : buffer_(buffer), sink_(sink) {
     buffer_.clear();
-    buffer_.resize(kChunk);
+    buffer_.resize(sink_ != nullptr ? kChunk : kFirstSize);
   }
 
   // The string is sized ahead of the result and `used_` tracks how much of
@@ -58,7 +58,11 @@ class Output {
   }
 
  private:
-  static constexpr std::size_t kChunk = 1 << 16;
+  // A streamed result goes out a megabyte at a time: each write of it costs
+  // a file system about as much as copying 64 KiB, so fewer and larger
+  // pieces spare the writing more than they cost in memory.
+  static constexpr std::size_t kChunk = 1 << 20;
+  static constexpr std::size_t kFirstSize = 1 << 16;  // of a result returned whole
   static constexpr std::size_t kShortTail = 40;
 
   // Most pieces are a few bytes long, and for those a call to memcpy costs
