@@ -353,10 +353,13 @@ class Checker {
       } else {
         written += rows[row];
       }
-      const std::string drawn = detail::decodeEngineText(detail::scannedString(written));
-      const TextFit wide = fitInRoom(drawn, room16x9_);
+      // What the game draws takes the written text's place: a long line is
+      // held only once more.
+      detail::scanInPlace(written);
+      detail::decodeEngineTextInPlace(written);
+      const TextFit wide = fitInRoom(written, room16x9_);
       if (!wide.cut()) continue;
-      const TextFit narrow = fitInRoom(drawn, room4x3_);
+      const TextFit narrow = fitInRoom(written, room4x3_);
       std::string message =
           rows.size() > 1 ? "row " + std::to_string(row + 1) + " of the wrapped line: " : "";
       message += "the game shows only the first " + std::to_string(wide.shown) + " of " +

@@ -122,13 +122,16 @@ void appendSafeName(std::string_view text, bool atStart, std::string& out) {
   }
 }
 
-std::string decodeEngineText(std::string_view written) {
-  std::string shown;
+// Each written byte or sequence gives at most one shown byte, so the shown
+// bytes can overwrite the written ones as they are read.
+void decodeEngineTextInPlace(std::string& text) {
+  const std::string_view written = text;
+  std::size_t shown = 0;
   for (std::size_t i = 0; i < written.size(); ++i) {
     char c = written[i];
     if (c == '\0') break;
     if (c != '\\' || i + 1 == written.size()) {
-      shown.push_back(c);
+      text[shown++] = c;
       continue;
     }
     const char next = written[++i];
@@ -184,23 +187,36 @@ std::string decodeEngineText(std::string_view written) {
         }
     }
     if (c == '\0') break;
-    shown.push_back(c);
+    text[shown++] = c;
   }
+  text.resize(shown);
+}
+
+std::string decodeEngineText(std::string_view written) {
+  std::string shown(written);
+  decodeEngineTextInPlace(shown);
   return shown;
 }
 
-std::string scannedString(std::string_view written) {
-  std::string scanned;
+void scanInPlace(std::string& text) {
+  const std::string_view written = text;
+  std::size_t scanned = 0;
   for (std::size_t i = 0; i < written.size(); ++i) {
     if (written[i] == '\\' && i + 1 < written.size() && written[i + 1] == '"') {
-      scanned.push_back('"');
+      text[scanned++] = '"';
       ++i;
     } else if (written[i] == '"') {
       break;
     } else {
-      scanned.push_back(written[i]);
+      text[scanned++] = written[i];
     }
   }
+  text.resize(scanned);
+}
+
+std::string scannedString(std::string_view written) {
+  std::string scanned(written);
+  scanInPlace(scanned);
   return scanned;
 }
 

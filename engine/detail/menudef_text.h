@@ -32,10 +32,13 @@ void appendSafeName(std::string_view text, bool atStart, std::string& out);
 // the quotes, after the scanner has taken \" for a quote): the decoded bytes
 // up to the first NUL; a colour code \cX stays as the byte 0x1C and X.
 std::string decodeEngineText(std::string_view written);
+// The same on `text` itself, for a text too long to hold twice.
+void decodeEngineTextInPlace(std::string& text);
 
 // The string the engine's scanner reads from the quoted text `written`: up to
 // the first double quote that no backslash escapes, each \" taken as a quote.
 std::string scannedString(std::string_view written);
+void scanInPlace(std::string& text);
 
 // The pieces that the conversion back to a changelog removes from every line
 // (see engine/menu_to_changelog.h), so that a text written with
