@@ -64,9 +64,9 @@ class IdentifierWalker {
 std::size_t rowCount(const ConversionSettings& settings, ChangelogWalker::Kind kind,
                      std::string_view line) {
   if (settings.wrapRoom <= 0) return 1;
-  const std::string& prefix =
-      kind == ChangelogWalker::Kind::Section ? settings.prefix1 : settings.prefix2;
-  return detail::wrapRows(line, prefix, settings.asTyped, settings.wrapRoom).size();
+  return detail::wrapRows(line, detail::prefixOf(settings, kind), settings.asTyped,
+                          settings.wrapRoom)
+      .size();
 }
 
 void writeMenu(const ConversionSettings& settings, std::span<const std::string_view> lines,
@@ -105,7 +105,7 @@ void writeMenu(const ConversionSettings& settings, std::span<const std::string_v
     const auto kind = values.step(line);
     if (kind == ChangelogWalker::Kind::Empty) continue;
     const bool section = kind == ChangelogWalker::Kind::Section;
-    const std::string& prefix = section ? settings.prefix1 : settings.prefix2;
+    const std::string& prefix = detail::prefixOf(settings, kind);
     const auto putValueList = [&](std::size_t row, std::string_view text) {
       values.putIdentifier(out, row, section ? sectionValueHead : itemValueHead);
       if (row > 0) out.put(detail::kContinuationIndent);

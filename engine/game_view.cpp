@@ -167,11 +167,9 @@ std::vector<GameRow> gameMenu(const ConversionSettings& settings,
       rows.push_back({GameRow::Kind::Empty, {}, i + 1, {}});
       continue;
     }
-    const std::string* prefix =
-        kind == ChangelogWalker::Kind::Section ? &settings.prefix1 : &settings.prefix2;
-    const auto parts = settings.wrapRoom > 0 ? detail::wrapRows(content_list[i], *prefix,
-                                                                settings.asTyped, settings.wrapRoom)
-                                             : std::vector<std::string_view>{content_list[i]};
+    const std::string* prefix = &detail::prefixOf(settings, kind);
+    const auto parts =
+        detail::wrapRows(content_list[i], *prefix, settings.asTyped, settings.wrapRoom);
     for (std::size_t part = 0; part < parts.size(); ++part) {
       Entry entry{rows.size(), prefix, part, parts[part], {}};
       if (clashes) {

@@ -203,8 +203,7 @@ class Checker {
       if (!run_) run_ = SectionRun{number, "", false, 0};
       run_->lastCounter = walker_.counter();
     }
-    const std::string& prefix =
-        kind == ChangelogWalker::Kind::Section ? settings_.prefix1 : settings_.prefix2;
+    const std::string& prefix = detail::prefixOf(settings_, kind);
     checkValueText(number, prefix, text);
     checkWidth(number, prefix, text);
   }

@@ -30,6 +30,12 @@ class ChangelogWalker {
   std::size_t ver_ = 0;
 };
 
+// The prefix written before a line's text: prefix1 for a section line,
+// prefix2 for an item.
+inline const std::string& prefixOf(const ConversionSettings& settings, ChangelogWalker::Kind kind) {
+  return kind == ChangelogWalker::Kind::Section ? settings.prefix1 : settings.prefix2;
+}
+
 // Appends an identifier's fixed part for `sectionName`: versionName, the
 // section name and "_", written as one name when the settings ask for safe
 // identifiers. The counter follows it.

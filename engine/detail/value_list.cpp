@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
 
 #include "engine/detail/swar.h"
 #include "engine/detail/text_ops.h"
