@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fstream>
 #include <istream>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <optional>
@@ -44,15 +45,34 @@ constexpr OptionSpec kOptionTable[] = {
      "Escape quotes and backslashes so the game shows each line as typed; with "
      "--to-changelog, undo that",
      [](Options& o) { return &o.settings.asTyped; }},
+    {"--no-colour-codes", "", "",
+     "With --as-typed, show every backslash of a text as typed, \\c included (the prefixes "
+     "still colour)",
+     [](Options& o) { return &o.settings.noColourCodes; }},
+    {"--engine", "", "NAME[,NAME...]",
+     "The engines the MENUDEF is for: gzdoom (uzdoom, vkdoom), lzdoom, zandronum, zdoom or all",
+     nullptr, [](Options& o) { return &o.engines; }},
+    {"--screens", "", "WxH[,WxH...]",
+     "The screens whose width the warnings and --wrap check (default 1920x1080, 2560x1440, "
+     "1366x768, 3840x2160, 1920x1200, 3440x1440)",
+     nullptr, [](Options& o) { return &o.screens; }},
+    {"--iwad", "", "FILE",
+     "Take the classic engines' small-font widths from this IWAD (default Freedoom's)", nullptr,
+     [](Options& o) { return &o.iwad; }},
     {"--cvarinfo", "", "", "Write the CVARINFO line that defines the console variable instead",
      [](Options& o) { return &o.cvarinfo; }},
+    {"--keyconf", "", "TEXT",
+     "Write the KEYCONF lines of a key that opens the changelog instead, labelled TEXT "
+     "(--keyconf=TEXT; default \"Show the VERSION changelog\")",
+     [](Options& o) { return &o.keyconf; }, [](Options& o) { return &o.keyLabel; }},
     {"--menu-link", "", "MENU",
      "Append an AddOptionMenu block that opens the changelog from MENU (--menu-link=MENU; "
-     "default OptionsMenu)",
+     "default OptionsMenu); not for engines without AddOptionMenu",
      [](Options& o) { return &o.menuLink; }, [](Options& o) { return &o.linkMenu; }},
     {"--wrap", "", "N",
      "Continue lines too long for the game's screen on the following rows, N characters "
-     "wide (--wrap=N; default what fits on a 16:9 screen); with --to-changelog, join them",
+     "wide (--wrap=N; default what fits every screen in every engine); with --to-changelog, "
+     "join them",
      [](Options& o) { return &o.wrap; }, [](Options& o) { return &o.wrapWidth; }},
     {"--quiet", "", "", "Print no warnings", [](Options& o) { return &o.quiet; }},
     {"--strict", "", "", "Exit with status 3 when there is anything to warn about",
@@ -153,13 +173,38 @@ int convert(Options& options, std::istream& in, int inputFd, std::ostream& out, 
       return kFailed;
     }
   }
-  const ConversionSettings& settings = options.settings;
+  ConversionSettings& settings = options.settings;
   if (options.cvarinfo) {
     if (const auto why = cvarinfoProblem(settings.cvar)) {
       err << kProgram << ": CVARINFO cannot define the console variable \"" << settings.cvar
           << "\": " << *why << '\n';
       return kFailed;
     }
+  }
+  const std::string keyLabel =
+      options.keyLabel.empty() ? defaultKeyLabel(settings) : options.keyLabel;
+  if (options.keyconf) {
+    if (const auto why = keyconfProblem(settings, keyLabel)) {
+      err << kProgram << ": KEYCONF cannot take the key: " << *why << '\n';
+      return kFailed;
+    }
+  }
+  if (!options.iwad.empty()) {
+    std::ifstream file(options.iwad, std::ios::binary);
+    std::string wad;
+    if (file) wad.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    if (!file && !file.eof()) {
+      err << kProgram << ": cannot read " << options.iwad << ": "
+          << std::strerror(errno != 0 ? errno : EIO) << '\n';
+      return kFailed;
+    }
+    IwadFontRead read = readIwadFont(wad);
+    if (!read.font) {
+      err << kProgram << ": cannot take the small font of " << options.iwad << ": " << read.error
+          << '\n';
+      return kFailed;
+    }
+    settings.iwadFont = *read.font;
   }
 
   // The FILE argument, or standard input: read through its descriptor when
@@ -182,7 +227,7 @@ int convert(Options& options, std::istream& in, int inputFd, std::ostream& out, 
   }
   std::optional<InputText> inputText;
   Utf8Survey survey;
-  if (!options.cvarinfo) {
+  if (!options.cvarinfo && !options.keyconf) {
     errno = 0;
     if (fd >= 0) {
       inputText.emplace(fd);
@@ -235,6 +280,8 @@ int convert(Options& options, std::istream& in, int inputFd, std::ostream& out, 
   std::optional<WarningsBeside> beside;  // after what it reads, so that it ends first
   if (options.cvarinfo) {
     write(cvarinfoDefinition(settings));
+  } else if (options.keyconf) {
+    write(keyconfDefinition(settings, keyLabel));
   } else {
     // One entry a LF and one more, faulted in at once.
     const std::string_view content = inputText->view();
@@ -281,17 +328,17 @@ int convert(Options& options, std::istream& in, int inputFd, std::ostream& out, 
       if (!options.quiet) writer.add(problem);
     };
     linkProblem(take);
-    if (options.toChangelog && !options.cvarinfo) {
+    if (options.toChangelog && !options.cvarinfo && !options.keyconf) {
       findChangelogProblems(settings, content_list, doubtful, take);
     }
   }
   return options.strict && warnings != 0 ? kProblems : kOk;
 }
 
-// The room of a wrapped row for --wrap=N: N characters of the menu's font
-// (a double-width one counts two), or what a 16:9 screen has.
+// The room of a wrapped row for --wrap=N: N characters of GZDoom's font (a
+// double-width one counts two); 0 for --wrap alone, which fits the screens.
 int wrapRoom(const std::string& width) {
-  if (width.empty()) return entryRoom(kScreen16x9);
+  if (width.empty()) return 0;
   constexpr int kFewest = 3, kMost = 100000;
   int characters = 0;
   for (char c : width) {
@@ -306,7 +353,41 @@ int wrapRoom(const std::string& width) {
                                              std::to_string(kFewest) + " to " +
                                              std::to_string(kMost));
   }
-  return characters * glyphAdvance(U'a');
+  constexpr int kUnitsPerCharacter = 8;
+  return characters * kUnitsPerCharacter;
+}
+
+// The settings the engine and screen options name; throws a usage error.
+void takeTargets(Options& options) {
+  ConversionSettings& settings = options.settings;
+  const auto engines = parseEngineList(options.engines);
+  if (!engines) {
+    throw CLI::ValidationError("--engine", "names an engine it does not know (\"" +
+                                               options.engines + "\"); known: " + engineNames());
+  }
+  settings.engines = *engines;
+  if (!options.screens.empty()) {
+    auto screens = parseScreenList(options.screens);
+    if (!screens) {
+      throw CLI::ValidationError("--screens",
+                                 "takes screens as WxH[,WxH...], each side 320 to 16384 pixels "
+                                 "(\"" + options.screens + "\")");
+    }
+    settings.screens = std::move(*screens);
+  }
+  if (options.menuLink) {
+    const EngineSet without = enginesWithoutMenuLink(settings);
+    if (!without.empty()) {
+      throw CLI::ValidationError(
+          "--menu-link", describeEngines(without) + (without.size() == 1 ? " has" : " have") +
+                             " no AddOptionMenu: the game stops at start with \"Unknown "
+                             "keyword 'AddOptionMenu'\". Use --keyconf for a key that opens "
+                             "the changelog in every engine");
+    }
+  }
+  if (settings.noColourCodes && !settings.asTyped) {
+    throw CLI::ValidationError("--no-colour-codes", "needs --as-typed");
+  }
 }
 
 }  // namespace
@@ -347,7 +428,16 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     if (options.cvarinfo && options.menuLink) {
       throw CLI::ValidationError("--cvarinfo", "cannot be combined with --menu-link");
     }
-    if (options.wrap) options.settings.wrapRoom = wrapRoom(options.wrapWidth);
+    if (options.keyconf && (options.toChangelog || options.cvarinfo || options.menuLink)) {
+      throw CLI::ValidationError("--keyconf",
+                                 "cannot be combined with --to-changelog, --cvarinfo or "
+                                 "--menu-link");
+    }
+    if (options.wrap) {
+      options.settings.wrapRoom = wrapRoom(options.wrapWidth);
+      options.settings.wrapToScreens = options.settings.wrapRoom == 0;
+    }
+    takeTargets(options);
   } catch (const CLI::CallForHelp&) {
     out << app.help();
     return kOk;

@@ -31,8 +31,9 @@ inline constexpr StatusMeaning kExitStatuses[] = {
     {kOk, "converted"},
     {kFailed,
      "the input cannot be read or is not valid UTF-8, an option value is not valid UTF-8 or "
-     "not usable (--cvarinfo with a name CVARINFO cannot define), or the output cannot be "
-     "written; an --output file keeps its old content"},
+     "not usable (--cvarinfo with a name CVARINFO cannot define, --keyconf with a label or "
+     "version name KEYCONF cannot take, an --iwad file that holds no small font), or the "
+     "output cannot be written; an --output file keeps its old content"},
     {kUsage, "usage error (unknown option, missing or unusable value); nothing is written"},
     {kProblems, "with --strict, the result has problems (it is still written)"},
 };
@@ -47,7 +48,12 @@ struct Options {
   bool menuLink = false;
   std::string linkMenu = std::string(kDefaultLinkMenu);
   bool wrap = false;
-  std::string wrapWidth;  // characters a row; empty: what fits on a 16:9 screen
+  std::string wrapWidth;  // characters a row; empty: what fits every screen in every engine
+  bool keyconf = false;
+  std::string keyLabel;   // empty: "Show the <version name> changelog"
+  std::string engines = "gzdoom";
+  std::string screens;    // empty: the screens most players use
+  std::string iwad;       // empty: Freedoom's small font
   std::string output;     // empty: standard output
   std::string input;      // empty or "-": standard input
 };

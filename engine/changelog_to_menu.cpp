@@ -25,7 +25,7 @@ class IdentifierWalker {
  public:
   // `before` is written ahead of each identifier.
   IdentifierWalker(const ConversionSettings& settings, std::string before)
-      : settings_(settings), before_(std::move(before)) {
+      : settings_(settings), before_(std::move(before)), walker_(settings.safeIdentifiers) {
     rebuildStem();
   }
 
@@ -51,7 +51,7 @@ class IdentifierWalker {
  private:
   void rebuildStem() {
     stem_ = before_;
-    detail::appendIdentifierStem(settings_, walker_.sectionName(), stem_);
+    detail::appendIdentifierStem(settings_, walker_.sectionName(), walker_.use(), stem_);
   }
 
   const ConversionSettings& settings_;
@@ -61,11 +61,11 @@ class IdentifierWalker {
 };
 
 // How many rows the settings give a section or item line.
-std::size_t rowCount(const ConversionSettings& settings, ChangelogWalker::Kind kind,
-                     std::string_view line) {
-  if (settings.wrapRoom <= 0) return 1;
-  return detail::wrapRows(line, detail::prefixOf(settings, kind), settings.asTyped,
-                          settings.wrapRoom)
+std::size_t rowCount(const ConversionSettings& settings, std::span<const detail::RowRoom> rooms,
+                     ChangelogWalker::Kind kind, std::string_view line) {
+  if (rooms.empty()) return 1;
+  return detail::wrapRows(line, detail::prefixOf(settings, kind), settings.asTyped, rooms,
+                          !settings.noColourCodes)
       .size();
 }
 
@@ -79,6 +79,7 @@ void writeMenu(const ConversionSettings& settings, std::span<const std::string_v
   out.put(kRule);
   out.put("\",1\n\tStaticText \"\"");
 
+  const std::vector<detail::RowRoom> rooms = detail::rowRooms(settings);
   IdentifierWalker entries(settings, "\n\tOption \"\", \"" + settings.cvar + "\", \"");
   for (std::string_view line : lines) {
     const auto kind = entries.step(line);
@@ -86,7 +87,7 @@ void writeMenu(const ConversionSettings& settings, std::span<const std::string_v
       out.put("\n\tStaticText \"\"");
       continue;
     }
-    const std::size_t rows = rowCount(settings, kind, line);
+    const std::size_t rows = rowCount(settings, rooms, kind, line);
     for (std::size_t row = 0; row < rows; ++row) entries.putIdentifier(out, row, "\"");
   }
 
@@ -112,17 +113,18 @@ void writeMenu(const ConversionSettings& settings, std::span<const std::string_v
       if (settings.asTyped) {
         const std::string before =
             row == 0 ? prefix : prefix + std::string(detail::kContinuationIndent);
-        out.put(detail::escapeAsTyped(text, before, removed));
+        out.put(detail::escapeAsTyped(text, before, removed, !settings.noColourCodes));
       } else {
         out.put(text);
       }
       out.put("\"}");
     };
-    if (settings.wrapRoom <= 0) {
+    if (rooms.empty()) {
       putValueList(0, line);
       continue;
     }
-    const auto rows = detail::wrapRows(line, prefix, settings.asTyped, settings.wrapRoom);
+    const auto rows =
+        detail::wrapRows(line, prefix, settings.asTyped, rooms, !settings.noColourCodes);
     for (std::size_t row = 0; row < rows.size(); ++row) putValueList(row, rows[row]);
   }
 }

@@ -72,11 +72,17 @@ TextColour namedColour(std::string_view name, TextColour otherwise) {
   return otherwise;
 }
 
+bool isLateColour(TextColour colour) {
+  return colour == TextColour::Ice || colour == TextColour::Fire ||
+         colour == TextColour::Sapphire || colour == TextColour::Teal;
+}
+
 // Appends to `runs` a decoded text cut at its colour escapes (the byte 0x1C,
 // then a letter, "[Name]" or another character, which gives `base`), from
-// the colour `colour`, which it leaves as the text leaves it.
+// the colour `colour`, which it leaves as the text leaves it. A colour the
+// engine does not know changes nothing.
 void appendColourRuns(std::string_view shown, TextColour base, TextColour& colour,
-                      std::vector<TextRun>& runs) {
+                      std::vector<TextRun>& runs, const EngineProfile& engine) {
   std::string text;
   const auto flush = [&] {
     if (!text.empty()) runs.push_back({std::move(text), colour});
@@ -92,11 +98,12 @@ void appendColourRuns(std::string_view shown, TextColour base, TextColour& colou
     const char code = shown[++i];
     const char lower = static_cast<char>(code >= 'A' && code <= 'Z' ? code - 'A' + 'a' : code);
     if (lower >= 'a' && lower <= 'z') {
-      colour = static_cast<TextColour>(lower - 'a');
+      if (lower <= engine.lastColourLetter) colour = static_cast<TextColour>(lower - 'a');
     } else if (code == '[') {
       const std::size_t close = shown.find(']', i);
       const std::size_t end = close == std::string_view::npos ? shown.size() : close;
-      colour = namedColour(shown.substr(i + 1, end - i - 1), base);
+      const TextColour named = namedColour(shown.substr(i + 1, end - i - 1), base);
+      if (engine.knowsLateNamedColours || !isLateColour(named)) colour = named;
       i = end;
     } else {
       colour = base;
@@ -105,11 +112,31 @@ void appendColourRuns(std::string_view shown, TextColour base, TextColour& colou
   flush();
 }
 
-std::vector<TextRun> colourRuns(std::string_view shown, TextColour base) {
+std::vector<TextRun> colourRuns(std::string_view shown, TextColour base,
+                                const EngineProfile& engine) {
   std::vector<TextRun> runs;
   TextColour colour = base;
-  appendColourRuns(shown, base, colour, runs);
+  appendColourRuns(shown, base, colour, runs, engine);
   return runs;
+}
+
+// The runs' texts as the classic font draws them; UTF-8 fonts draw them as
+// they are.
+void drawWithFont(std::vector<TextRun>& runs, const ValueFontMetrics& font) {
+  if (font.engine().font != ValueFont::IwadSmallFont) return;
+  for (TextRun& run : runs) {
+    std::string drawn;
+    drawn.reserve(run.text.size());
+    if (font.engine().drawsUtf8) {
+      for (std::size_t at = 0; at < run.text.size();) {
+        const char32_t c = detail::nextCodePoint(run.text, at);
+        drawn.push_back(c < 256 ? font.shownByte(static_cast<unsigned char>(c)) : ' ');
+      }
+    } else {
+      for (const char byte : run.text) drawn.push_back(font.shownByte(static_cast<unsigned char>(byte)));
+    }
+    run.text = std::move(drawn);
+  }
 }
 
 void addProblem(std::string& to, const std::string& message) {
@@ -118,6 +145,16 @@ void addProblem(std::string& to, const std::string& message) {
 }
 
 }  // namespace
+
+std::string_view colourName(TextColour colour) {
+  constexpr std::string_view kNames[] = {
+      "Brick", "Tan",        "Gray",  "Green",     "Brown",      "Gold",     "Red",
+      "Blue",  "Orange",     "White", "Yellow",    "Untranslated", "Black",  "Light Blue",
+      "Cream", "Olive",      "Dark Green", "Dark Red", "Dark Brown", "Purple", "Dark Gray",
+      "Cyan",  "Ice",        "Fire",  "Sapphire",  "Teal",
+  };
+  return kNames[static_cast<std::size_t>(colour)];
+}
 
 Rgb rgbOf(TextColour colour) {
   constexpr Rgb kTable[] = {
@@ -133,8 +170,13 @@ Rgb rgbOf(TextColour colour) {
 }
 
 std::vector<GameRow> gameMenu(const ConversionSettings& settings,
-                              std::span<const std::string_view> content_list) {
-  const auto problems = findMenuProblems(settings, content_list);
+                              std::span<const std::string_view> content_list, Engine engine) {
+  const EngineProfile& profile = profileOf(engine);
+  const ValueFontMetrics font(profile, settings.iwadFont);
+  ConversionSettings inEngine = settings;
+  inEngine.engines = EngineSet(engine);
+  const auto problems = findMenuProblems(inEngine, content_list);
+  const std::vector<detail::RowRoom> rooms = detail::rowRooms(settings);
   std::vector<GameRow> rows;
   rows.reserve(content_list.size() + 5);
   rows.push_back(
@@ -159,7 +201,7 @@ std::vector<GameRow> gameMenu(const ConversionSettings& settings,
   entries.reserve(content_list.size());
   std::vector<std::size_t> firstRowOf(content_list.size(), 0);
   std::unordered_map<std::string, std::size_t> lastOf;  // lower-case identifier to entry
-  ChangelogWalker walker;
+  ChangelogWalker walker(settings.safeIdentifiers);
   for (std::size_t i = 0; i < content_list.size(); ++i) {
     const auto kind = walker.step(content_list[i]);
     firstRowOf[i] = rows.size();
@@ -168,12 +210,13 @@ std::vector<GameRow> gameMenu(const ConversionSettings& settings,
       continue;
     }
     const std::string* prefix = &detail::prefixOf(settings, kind);
-    const auto parts =
-        detail::wrapRows(content_list[i], *prefix, settings.asTyped, settings.wrapRoom);
+    const auto parts = detail::wrapRows(content_list[i], *prefix, settings.asTyped, rooms,
+                                        !settings.noColourCodes);
     for (std::size_t part = 0; part < parts.size(); ++part) {
       Entry entry{rows.size(), prefix, part, parts[part], {}};
       if (clashes) {
-        detail::appendIdentifierStem(settings, walker.sectionName(), entry.identifier);
+        detail::appendIdentifierStem(settings, walker.sectionName(), walker.use(),
+                                     entry.identifier);
         entry.identifier += std::to_string(walker.counter());
         if (part > 0) {
           entry.identifier += detail::kContinuationMark;
@@ -195,10 +238,11 @@ std::vector<GameRow> gameMenu(const ConversionSettings& settings,
     TextColour colour = kValueColour;  // in force after the prefix
     bool plainAfter = false;           // a plain line after it shows as it stands
   };
-  const auto look = [](const std::string& prefix) {
-    const std::string shown = detail::decodeEngineText(detail::scannedString(prefix));
+  const auto look = [&](const std::string& prefix) {
+    const std::string shown =
+        detail::decodeEngineText(detail::scannedString(prefix), profile.octalDropsNext);
     PrefixLook result;
-    appendColourRuns(shown, kValueColour, result.colour, result.runs);
+    appendColourRuns(shown, kValueColour, result.colour, result.runs, profile);
     result.plainAfter = prefix.find_first_of(std::string_view("\"\0", 2)) == std::string::npos &&
                         !prefix.ends_with('\\') && !shown.ends_with('\x1c');
     return result;
@@ -220,15 +264,19 @@ std::vector<GameRow> gameMenu(const ConversionSettings& settings,
     }
     const std::string before = prefix + std::string(indent);
     const std::string written =
-        before + (settings.asTyped ? detail::escapeAsTyped(entry.text, before, removed)
+        before + (settings.asTyped ? detail::escapeAsTyped(entry.text, before, removed,
+                                                           !settings.noColourCodes)
                                    : std::string(entry.text));
-    return colourRuns(detail::decodeEngineText(detail::scannedString(written)), kValueColour);
+    return colourRuns(
+        detail::decodeEngineText(detail::scannedString(written), profile.octalDropsNext),
+        kValueColour, profile);
   };
   for (std::size_t e = 0; e < entries.size(); ++e) {
     const Entry& entry = entries[e];
     GameRow& row = rows[entry.row];
     const std::size_t shown = clashes ? lastOf[detail::lowerAscii(entry.identifier)] : e;
     row.runs = shownRuns(entries[shown]);
+    drawWithFont(row.runs, font);
     if (shown != e) {
       addProblem(row.problem, "in the game this row shows the text of line " +
                                   std::to_string(rows[entries[shown].row].line) +
@@ -245,7 +293,7 @@ std::vector<GameRow> gameMenu(const ConversionSettings& settings,
   return rows;
 }
 
-ShownRow rowInRoom(const GameRow& row, int room) {
+ShownRow rowInRoom(const GameRow& row, const ValueFontMetrics& font, int room) {
   ShownRow shown;
   if (row.kind != GameRow::Kind::Entry) {
     shown.runs = row.runs;
@@ -253,7 +301,7 @@ ShownRow rowInRoom(const GameRow& row, int room) {
   }
   std::string visible;
   for (const TextRun& run : row.runs) visible += run.text;
-  const TextFit fit = fitInRoom(visible, room);
+  const TextFit fit = fitInRoom(visible, font, room);
   shown.cut = fit.cut();
   if (!shown.cut) {
     shown.runs = row.runs;

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/screen_fit.h"
 #include "engine/text_model.h"
 
 namespace varnholt {
@@ -54,6 +55,9 @@ struct Rgb {
 // The bright end of the colour's range, as the menu's small font shows it.
 Rgb rgbOf(TextColour colour);
 
+// The colour's name as messages give it ("Blue", "Dark Red").
+std::string_view colourName(TextColour colour);
+
 struct TextRun {
   std::string text;  // UTF-8, colour codes removed
   TextColour colour;
@@ -68,21 +72,24 @@ struct GameRow {
 };
 
 // The rows of the menu that changelogToMenu(settings, content_list) writes,
-// from the title down: the title, a rule, an empty row, one row per line, an
-// empty row and a rule. Settings problems are shown on the title row. Texts
-// that start with "$" are shown as they stand (the game would look them up).
-// With wrapping, a long line has one row per part, each with the line's
-// number.
+// as `engine` draws them, from the title down: the title, a rule, an empty
+// row, one row per line, an empty row and a rule. Settings problems are
+// shown on the title row, each row's problems in that engine on its row.
+// Texts that start with "$" are shown as they stand (the game would look
+// them up). The classic engines' texts are as their font draws them:
+// capitals, base letters, and a blank for a glyph it lacks. With wrapping, a
+// long line has one row per part, each with the line's number.
 std::vector<GameRow> gameMenu(const ConversionSettings& settings,
-                              std::span<const std::string_view> content_list);
+                              std::span<const std::string_view> content_list,
+                              Engine engine = Engine::GZDoom);
 
-// A row as the game shows it when an entry has `room` units (see
+// A row as the game shows it when an entry has `room` units of `font` (see
 // engine/screen_fit.h): an entry's runs end after the last character that
 // fits whole, and `cut` tells that some did not. Other rows are as they are.
 struct ShownRow {
   std::vector<TextRun> runs;
   bool cut = false;
 };
-ShownRow rowInRoom(const GameRow& row, int room);
+ShownRow rowInRoom(const GameRow& row, const ValueFontMetrics& font, int room);
 
 }  // namespace varnholt

@@ -12,6 +12,7 @@
 #include "engine/detail/text_ops.h"
 #include "engine/detail/value_list.h"
 #include "engine/detail/wrap.h"
+#include "engine/game_view.h"
 #include "engine/mod_files.h"
 #include "engine/screen_fit.h"
 
@@ -107,15 +108,131 @@ AfterQuote readAfterQuote(std::string_view rest) {
 
 // What a backslash sequence of a value text shows in the game, for the
 // message: `sequence` starts with the backslash.
-std::string shownAs(std::string_view sequence) {
+std::string shownAs(std::string_view sequence, const EngineProfile& engine) {
   const std::string shown = detail::decodeEngineText(sequence);
   if (shown.empty()) return "ends the text there: the game shows nothing after it";
   const char c = shown[0];
-  if (c == '\n') return "starts a new line";
-  if (c == '\t') return "shows as a tab";
-  if (c == '\\') return "shows as one backslash";
-  if (static_cast<unsigned char>(c) < 0x20) return "shows as a control character";
-  return "shows as \"" + shown + "\"";
+  std::string what;
+  if (c == '\n') {
+    what = "starts a new line";
+  } else if (c == '\t') {
+    what = "shows as a tab";
+  } else if (c == '\\') {
+    what = "shows as one backslash";
+  } else if (static_cast<unsigned char>(c) < 0x20) {
+    what = "shows as a control character";
+  } else {
+    what = "shows as \"" + shown + "\"";
+  }
+  const bool octal = sequence.size() > 1 && sequence[1] >= '0' && sequence[1] <= '7';
+  if (octal && engine.octalDropsNext) what += " and takes the character after it away";
+  return what;
+}
+
+bool isPathCharacter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || detail::isAsciiDigit(c) ||
+         c == '\\' || c == '/' || c == ':' || c == '.';
+}
+
+// The colour codes of `text` as the engine reads them: each \c, where it
+// starts and where its code (a letter, or "[Name]") ends. Written as is,
+// only a backslash that no other escapes starts one; as typed, every typed
+// \c does, unless colour codes are off.
+template <typename Visit>
+void forEachColourCode(std::string_view text, bool asTyped, Visit visit) {
+  for (std::size_t i = 0; i + 2 < text.size(); ++i) {
+    if (text[i] != '\\') continue;
+    if (text[i + 1] != 'c') {
+      if (!asTyped) ++i;  // the escaped character is no backslash of its own
+      continue;
+    }
+    std::size_t end = i + 3;
+    if (text[i + 2] == '[') {
+      const std::size_t close = text.find(']', i + 2);
+      end = close == std::string_view::npos ? text.size() : close + 1;
+    }
+    visit(i, end);
+    i = end - 1;
+  }
+}
+
+bool isLateNamedColour(std::string_view code) {
+  std::string name;
+  for (const char c : detail::lowerAscii(code)) {
+    if (c != ' ' && c != '[' && c != ']') name.push_back(c);
+  }
+  return name == "ice" || name == "fire" || name == "sapphire" || name == "teal";
+}
+
+// Whether `engine` gives a colour for the code after "\c" (a letter, or "[Name]").
+bool knowsColour(const EngineProfile& engine, std::string_view code) {
+  if (code.starts_with('[')) return engine.knowsLateNamedColours || !isLateNamedColour(code);
+  const char c = code[0];
+  const char lower = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  return !(lower >= 'a' && lower <= 'z') || lower <= engine.lastColourLetter;
+}
+
+// How the classic font shows a character it has no glyph for: "\"A\" and a
+// gap". Empty when it shows as typed.
+std::string describeShown(std::string_view character, const ValueFontMetrics& font) {
+  std::string shown;
+  if (font.engine().drawsUtf8) {
+    std::size_t at = 0;
+    const char32_t c = detail::nextCodePoint(character, at);
+    shown.push_back(c < 256 ? font.shownByte(static_cast<unsigned char>(c)) : ' ');
+  } else {
+    for (const char byte : character) shown.push_back(font.shownByte(static_cast<unsigned char>(byte)));
+  }
+  if (shown == character) return {};
+  std::vector<std::string> parts;
+  for (std::size_t i = 0; i < shown.size();) {
+    std::size_t end = i;
+    if (shown[i] == ' ') {
+      while (end < shown.size() && shown[end] == ' ') ++end;
+      parts.push_back(end - i == 1 ? "a gap" : std::to_string(end - i) + " gaps");
+    } else {
+      while (end < shown.size() && shown[end] != ' ') ++end;
+      parts.push_back("\"" + shown.substr(i, end - i) + "\"");
+    }
+    i = end;
+  }
+  std::string text;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) text += i + 1 == parts.size() ? " and " : ", ";
+    text += parts[i];
+  }
+  return text;
+}
+
+// Engines that draw values alike share one width check.
+struct DrawClass {
+  EngineSet engines;
+  ValueFontMetrics font;
+  std::vector<int> rooms;  // for each screen of the settings
+  int fewestRoom = 0;
+};
+
+std::vector<DrawClass> drawClasses(const ConversionSettings& settings) {
+  std::vector<DrawClass> classes;
+  for (const EngineProfile& engine : engineProfiles()) {
+    if (!settings.engines.has(engine.engine)) continue;
+    std::vector<int> rooms;
+    for (const GameScreen& screen : settings.screens) rooms.push_back(entryRoom(engine, screen));
+    ValueFontMetrics font(engine, settings.iwadFont);
+    const auto same = std::find_if(classes.begin(), classes.end(), [&](const DrawClass& c) {
+      const EngineProfile& other = c.font.engine();
+      return c.rooms == rooms && other.font == engine.font &&
+             other.drawsUtf8 == engine.drawsUtf8 && other.octalDropsNext == engine.octalDropsNext &&
+             other.lastColourLetter == engine.lastColourLetter;
+    });
+    if (same != classes.end()) {
+      same->engines.add(engine.engine);
+      continue;
+    }
+    const int fewest = rooms.empty() ? 0 : *std::min_element(rooms.begin(), rooms.end());
+    classes.push_back({EngineSet(engine.engine), font, std::move(rooms), fewest});
+  }
+  return classes;
 }
 
 // The first backslash sequence in `line` that the engine decodes into
@@ -161,6 +278,17 @@ bool holdsReaderBytes(std::string_view text) {
   }
   for (; at < text.size(); ++at) {
     if (text[at] == '\0' || text[at] == '"' || text[at] == '\\') return true;
+  }
+  return false;
+}
+
+bool holdsNonAscii(std::string_view text) {
+  std::size_t at = 0;
+  for (; text.size() - at >= 8; at += 8) {
+    if ((detail::wordAt(text.data() + at) & 0x8080808080808080ull) != 0) return true;
+  }
+  for (; at < text.size(); ++at) {
+    if ((static_cast<unsigned char>(text[at]) & 0x80) != 0) return true;
   }
   return false;
 }
@@ -211,8 +339,40 @@ class Checker {
   void finish() { finishRun(); }
 
  private:
-  void add(std::size_t line, ProblemKind kind, std::string message) {
+  // A problem of the engines `where` (of the chosen ones); one that not all
+  // chosen engines have names them.
+  void add(std::size_t line, ProblemKind kind, std::string message, EngineSet where) {
+    if (where.empty()) return;
+    if (!(where == chosen_)) message = "on " + describeEngines(where) + ": " + message;
     problems_.push_back({line, kind, std::move(message)});
+  }
+  void add(std::size_t line, ProblemKind kind, std::string message) {
+    add(line, kind, std::move(message), chosen_);
+  }
+
+  // A problem whose message depends on the engine: `message` gives it for
+  // one engine, or no value where that engine has none; engines that share
+  // a message share one problem.
+  template <typename Message>
+  void addPerEngine(std::size_t line, ProblemKind kind, Message message) {
+    std::vector<std::pair<std::string, EngineSet>> found;
+    for (const EngineProfile& engine : engineProfiles()) {
+      if (!chosen_.has(engine.engine)) continue;
+      std::optional<std::string> text = message(engine);
+      if (!text) continue;
+      const auto same = std::find_if(found.begin(), found.end(),
+                                     [&](const auto& f) { return f.first == *text; });
+      if (same != found.end()) {
+        same->second.add(engine.engine);
+      } else {
+        found.emplace_back(std::move(*text), EngineSet(engine.engine));
+      }
+    }
+    for (auto& [text, where] : found) add(line, kind, std::move(text), where);
+  }
+
+  EngineSet lookingUp() const {
+    return chosen_.where([](const EngineProfile& e) { return e.looksUpDollar; });
   }
 
   void checkSettings() {
@@ -233,7 +393,8 @@ class Checker {
       add(0, ProblemKind::LanguageLookup,
           "the version name starts with \"$\", so in the game the menu's title \"" + version +
               " Changelog\" is looked up in the string table (LANGUAGE) instead of shown. "
-              "Start the version name with another character.");
+              "Start the version name with another character.",
+          lookingUp());
     }
     const std::string& cvar = settings_.cvar;
     if (cvar.empty()) {
@@ -266,6 +427,20 @@ class Checker {
                 "character of every text after it: in the game that character is lost or "
                 "changed. End the prefix with another character, such as a colour letter.");
       }
+      // Prefixes are written as they stand, also with texts as typed.
+      const std::string_view whole = *prefix;
+      const std::string_view inside =
+          endsWithLoneBackslash(whole) ? whole.substr(0, whole.size() - 1) : whole;
+      if (const auto sequence = firstDecodedSequence(inside, false)) {
+        addPerEngine(0, ProblemKind::PrefixBackslash, [&](const EngineProfile& engine) {
+          return std::optional<std::string>(
+              std::string("the ") + name + " holds \"" + std::string(*sequence) +
+              "\", which the engine decodes: in the game it " + shownAs(*sequence, engine) +
+              " before every text. Prefixes are written as they stand: use a colour code "
+              "such as \"\\cj\", and \\\\ only for a backslash to be decoded into one.");
+        });
+      }
+      checkColourCodes(0, *prefix, false, std::string("the ") + name);
     }
   }
 
@@ -281,6 +456,77 @@ class Checker {
     }
   }
 
+  // The colour codes of `text` that a chosen engine does not know, and, in
+  // a line, the ones that follow a letter, digit or path character, which
+  // are most likely a path's backslash ("mods\changelog.pk3").
+  void checkColourCodes(std::size_t number, std::string_view text, bool asTyped,
+                        const std::string& where) {
+    bool reported = false;
+    forEachColourCode(text, asTyped, [&](std::size_t at, std::size_t end) {
+      const std::string_view code = text.substr(at, end - at);
+      const std::string_view letter = code.substr(2);
+      addPerEngine(number, ProblemKind::UnknownColour,
+                   [&](const EngineProfile& engine) -> std::optional<std::string> {
+                     if (knowsColour(engine, letter)) return std::nullopt;
+                     return where + " holds the colour code \"" + std::string(code) +
+                            "\", which the engine does not know: it gives no colour there. "
+                            "Use one of \\ca to \\c" +
+                            std::string(1, engine.lastColourLetter) + ".";
+                   });
+      if (number == 0 || reported || at == 0 || letter == "-" || !isPathCharacter(text[at - 1])) {
+        return;
+      }
+      reported = true;
+      std::size_t wordStart = text.rfind(' ', at);
+      wordStart = wordStart == std::string_view::npos ? 0 : wordStart + 1;
+      std::size_t wordEnd = text.find(' ', end);
+      if (wordEnd == std::string_view::npos) wordEnd = text.size();
+      const std::string word(text.substr(wordStart, wordEnd - wordStart));
+      const std::string before(text.substr(wordStart, at - wordStart));
+      const std::string after(text.substr(end, wordEnd - end));
+      std::string colour = "another colour";
+      if (letter.size() == 1) {
+        const char c = letter[0];
+        const char lower = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        if (lower >= 'a' && lower <= 'z') {
+          colour = std::string(colourName(static_cast<TextColour>(lower - 'a')));
+        }
+      } else {
+        colour = std::string(letter.substr(1, letter.size() - 2));
+      }
+      add(number, ProblemKind::ColourCodeInText,
+          "the text holds \"" + std::string(code) + "\" right after \"" +
+              std::string(1, text[at - 1]) + "\", which starts a colour: in the game \"" + word +
+              "\" shows as \"" + before + after + "\", from \"" + after + "\" on in " + colour +
+              (asTyped ? ". Turn off colour codes in texts to show every backslash as typed."
+                       : ". Write \\\\ for a backslash, or turn on texts as typed with colour "
+                         "codes off."));
+    });
+  }
+
+  // The first character of `line` that an engine's font draws otherwise.
+  void checkGlyphs(std::size_t number, std::string_view line) {
+    for (const DrawClass& drawn : classes_) {
+      if (drawn.font.engine().font != ValueFont::IwadSmallFont) continue;
+      for (std::size_t at = 0; at < line.size();) {
+        const std::size_t start = at;
+        const char32_t c = detail::nextCodePoint(line, at);
+        if (c < 0x80) continue;
+        const std::string_view character = line.substr(start, at - start);
+        const std::string shown = describeShown(character, drawn.font);
+        if (shown.empty()) continue;
+        add(number, ProblemKind::GlyphNotInFont,
+            "the line holds \"" + std::string(character) + "\", which " +
+                (drawn.font.engine().drawsUtf8 ? std::string("the IWAD's small font has no glyph for")
+                                               : std::string("the engine draws byte by byte")) +
+                ": in the game it shows as " + shown +
+                ". Keep to ASCII letters, digits and signs for this engine.",
+            drawn.engines);
+        break;
+      }
+    }
+  }
+
   void checkValueText(std::size_t number, const std::string& prefix, std::string_view line) {
     const bool readerBytes = holdsReaderBytes(line);
     if (readerBytes && line.find('\0') != std::string_view::npos) {
@@ -291,7 +537,12 @@ class Checker {
     if (startsWithDollar(prefix, line, settings_.asTyped)) {
       add(number, ProblemKind::LanguageLookup,
           "the text starts with \"$\", so in the game it is looked up in the string table "
-          "(LANGUAGE) instead of shown. Put a prefix or another character before it.");
+          "(LANGUAGE) instead of shown. Put a prefix or another character before it.",
+          lookingUp());
+    }
+    if (classicFont_ && holdsNonAscii(line)) checkGlyphs(number, line);
+    if (readerBytes && !(settings_.asTyped && settings_.noColourCodes)) {
+      checkColourCodes(number, line, settings_.asTyped, "the line");
     }
     if (settings_.asTyped) return;  // quotes and backslashes are written to show as typed
     // The prefix's own quotes and final backslash are reported once with the
@@ -322,11 +573,13 @@ class Checker {
     }
     if (const auto sequence =
             readerBytes ? firstDecodedSequence(line, firstEscaped) : std::nullopt) {
-      add(number, ProblemKind::BackslashInText,
-          "the text holds \"" + std::string(*sequence) +
-              "\", which the engine decodes: in the game it " + shownAs(*sequence) +
-              " (\"C:\\Games\" shows as \"C:Games\"). Write \\\\ for a backslash, or turn on "
-              "texts as typed.");
+      addPerEngine(number, ProblemKind::BackslashInText, [&](const EngineProfile& engine) {
+        return std::optional<std::string>(
+            "the text holds \"" + std::string(*sequence) + "\", which the engine decodes: in the "
+            "game it " + shownAs(*sequence, engine) +
+            " (\"C:\\Games\" shows as \"C:Games\"). Write \\\\ for a backslash, or turn on "
+            "texts as typed.");
+      });
     }
     if ((line.empty() ? before : line.back()) == '\\') {
       add(number, ProblemKind::FinalBackslash,
@@ -335,36 +588,56 @@ class Checker {
     }
   }
 
-  // Whether the game has room for the line's text (each row's, when it is
-  // wrapped) on a 16:9 screen. No character takes more than 8 units a byte
-  // written, so most lines are known to fit by their length alone.
+  // Whether every chosen engine has room for the line's text (each row's,
+  // when it is wrapped) on every screen. No character takes more than a
+  // font's widest advance a byte written, so most lines are known to fit by
+  // their length alone.
   void checkWidth(std::size_t number, const std::string& prefix, std::string_view line) {
-    constexpr std::size_t kUnitsPerByte = 8;
-    const std::size_t bound =
-        kUnitsPerByte * (prefix.size() + detail::kContinuationIndent.size() + line.size());
-    if (bound <= static_cast<std::size_t>(room16x9_)) return;
-    const auto rows = detail::wrapRows(line, prefix, settings_.asTyped, settings_.wrapRoom);
+    const std::size_t bytes = prefix.size() + detail::kContinuationIndent.size() + line.size();
+    const bool fitsEverywhere = std::all_of(classes_.begin(), classes_.end(), [&](const DrawClass& c) {
+      return bytes * static_cast<std::size_t>(c.font.mostUnitsPerByte()) <=
+             static_cast<std::size_t>(c.fewestRoom);
+    });
+    if (fitsEverywhere) return;
+    const bool colourCodes = !settings_.noColourCodes;
+    const auto rows = detail::wrapRows(line, prefix, settings_.asTyped, rooms_, colourCodes);
     for (std::size_t row = 0; row < rows.size(); ++row) {
       std::string written = prefix;
       if (row > 0) written += detail::kContinuationIndent;
       if (settings_.asTyped) {
-        written += detail::escapeAsTyped(rows[row], written, removed_);
+        written += detail::escapeAsTyped(rows[row], written, removed_, colourCodes);
       } else {
         written += rows[row];
       }
       // What the game draws takes the written text's place: a long line is
-      // held only once more.
+      // held only once more (twice when the engines decode it differently).
       detail::scanInPlace(written);
-      detail::decodeEngineTextInPlace(written);
-      const TextFit wide = fitInRoom(written, room16x9_);
-      if (!wide.cut()) continue;
-      const TextFit narrow = fitInRoom(written, room4x3_);
+      std::string parts;
+      for (std::size_t k = 0; k < classes_.size(); ++k) {
+        const DrawClass& drawn = classes_[k];
+        std::string copy;
+        const bool last = k + 1 == classes_.size();
+        if (!last) copy = written;
+        std::string& shown = last ? written : copy;
+        detail::decodeEngineTextInPlace(shown, drawn.font.engine().octalDropsNext);
+        std::string here;
+        for (std::size_t s = 0; s < settings_.screens.size(); ++s) {
+          const TextFit fit = fitInRoom(shown, drawn.font, drawn.rooms[s]);
+          if (!fit.cut()) continue;
+          here += here.empty() ? std::to_string(fit.shown) + " of " + std::to_string(fit.total) +
+                                     " characters on "
+                               : ", " + std::to_string(fit.shown) + " on ";
+          here += settings_.screens[s].label();
+        }
+        if (here.empty()) continue;
+        if (!parts.empty()) parts += "; ";
+        parts += here + " in " + describeEngines(drawn.engines);
+      }
+      if (parts.empty()) continue;
       std::string message =
           rows.size() > 1 ? "row " + std::to_string(row + 1) + " of the wrapped line: " : "";
-      message += "the game shows only the first " + std::to_string(wide.shown) + " of " +
-                 std::to_string(wide.total) + " characters on a 16:9 screen, and " +
-                 std::to_string(narrow.shown) +
-                 " on 4:3. Shorten the line, or turn on wrapping of long lines.";
+      message += "the game cuts the line at the screen's right edge: it shows " + parts +
+                 ". Shorten the line, or turn on wrapping of long lines.";
       add(number, ProblemKind::CutAtScreenEdge, std::move(message));
       return;
     }
@@ -372,6 +645,7 @@ class Checker {
 
   // Two runs of one stem (ignoring case) give the same identifiers where
   // their counters meet: both at 0 when both are sections, or both from 1.
+  // Safe identifiers give every later run names of its own.
   void finishRun() {
     if (!run_) {
       flush();
@@ -389,13 +663,14 @@ class Checker {
       earlier = &seen.items;
       clash = "1";
     }
-    if (earlier != nullptr) {
+    if (earlier != nullptr && !settings_.safeIdentifiers) {
       const std::string identifier = settings_.versionName + run.name + "_" + clash;
       add(run.line, ProblemKind::DuplicateIdentifier,
           "this section's identifiers, from \"" + identifier +
               "\" on, are also those of the section at line " + std::to_string(**earlier) +
               " (the engine compares names without regard to case): in the game the earlier "
-              "section's lines show this section's texts. Give one of the two another name.");
+              "section's lines show this section's texts. Give one of the two another name, "
+              "or turn on safe identifiers.");
     }
     if (run.usesZero && !seen.zero) seen.zero = run.line;
     if (usesItems && !seen.items) seen.items = run.line;
@@ -422,10 +697,14 @@ class Checker {
 
   const ConversionSettings& settings_;
   const ProblemSink& sink_;
+  const EngineSet chosen_ = settings_.engines;
   const detail::RemovedPieces removed_ =
       detail::removedPieces(settings_.versionName, settings_.prefix1, settings_.prefix2);
-  const int room16x9_ = entryRoom(kScreen16x9);
-  const int room4x3_ = entryRoom(kScreen4x3);
+  const std::vector<DrawClass> classes_ = drawClasses(settings_);
+  const std::vector<detail::RowRoom> rooms_ = detail::rowRooms(settings_);
+  const bool classicFont_ = std::any_of(classes_.begin(), classes_.end(), [](const DrawClass& c) {
+    return c.font.engine().font == ValueFont::IwadSmallFont;
+  });
   ChangelogWalker walker_;
   std::optional<SectionRun> run_;
   std::unordered_map<std::string, StemUse> stems_;
@@ -439,7 +718,7 @@ class GoingBackCheck {
       : settings_(settings), sink_(sink), reader_(settings) {}
 
   void line(std::size_t index, std::string_view line) {
-    const bool continuation = settings_.wrapRoom > 0 && detail::isContinuationRow(line);
+    const bool continuation = settings_.wraps() && detail::isContinuationRow(line);
     // A line that loses just its written pieces gives back what it holds.
     const detail::ReadLine read = reader_.read(line);
     if (read.intact && !continuation) return;

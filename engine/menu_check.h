@@ -7,7 +7,9 @@
 // unquoted name (a value list's identifier) ends, that only \" escapes a quote
 // in a quoted string, how a value text is decoded. Names are compared without
 // regard to ASCII case, and a second value list of the same name replaces the
-// first. A text that starts with "$" is looked up in the string table.
+// first. Where the chosen engines differ (engine/engine_profile.h), a
+// problem that only some of them have names them ("on Zandronum and ZDoom:
+// ..."); the width check names the engines and screens that cut a line.
 #pragma once
 
 #include <cstddef>
@@ -32,7 +34,10 @@ enum class ProblemKind {
   DuplicateIdentifier,  // two sections give the same identifiers (ignoring case)
   BadCvar,              // the console variable breaks its string or CVARINFO cannot define it
   TextLostGoingBack,    // going back to a changelog, part of an entry's text is removed
-  CutAtScreenEdge,      // a text passes the right edge of the menu on a 16:9 screen
+  CutAtScreenEdge,      // a text passes the screen's right edge in a chosen engine
+  ColourCodeInText,     // a \c after a letter, digit or path character starts a colour
+  UnknownColour,        // a colour code a chosen engine does not know
+  GlyphNotInFont,       // a character the engine's font draws otherwise
 };
 
 struct MenuProblem {

@@ -18,7 +18,7 @@ void writeChangelog(const ConversionSettings& settings, std::span<const std::str
   // No value before the first line: only a change between two real keys
   // brings an empty line back.
   std::optional<std::string> previousKey;
-  const bool joinRows = settings.wrapRoom > 0;
+  const bool joinRows = settings.wraps();
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const detail::ReadLine line = reader.read(lines[i]);
     const bool continuation = joinRows && detail::isContinuationRow(lines[i]);

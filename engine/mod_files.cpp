@@ -45,10 +45,51 @@ std::optional<std::string> cvarinfoProblem(std::string_view cvar) {
 }
 
 std::string cvarinfoDefinition(const ConversionSettings& settings) {
-  std::string line = "nosave int ";
+  const bool nosave =
+      settings.engines.where([](const EngineProfile& e) { return !e.cvarinfoNosave; }).empty();
+  std::string line = nosave ? "nosave int " : "user noarchive int ";
   line.append(settings.cvar);
   line.append(" = 0;\n");
   return line;
+}
+
+EngineSet enginesWithoutMenuLink(const ConversionSettings& settings) {
+  return settings.engines.where([](const EngineProfile& e) { return !e.hasAddOptionMenu; });
+}
+
+std::string defaultKeyLabel(const ConversionSettings& settings) {
+  return "Show the " + settings.versionName + " changelog";
+}
+
+std::string keyconfDefinition(const ConversionSettings& settings, std::string_view label) {
+  std::string lines = "addkeysection \"";
+  lines.append(settings.versionName);
+  lines.append(" Changelog\" ");
+  for (const char c : settings.versionName) {
+    if (isAsciiLetter(c) || detail::isAsciiDigit(c) || c == '_') lines.push_back(c);
+  }
+  lines.append("ChangelogKeys\naddmenukey \"");
+  lines.append(label);
+  lines.append("\" \"openmenu ");
+  lines.append(settings.versionName);
+  lines.append("Changelog\"\n");
+  return lines;
+}
+
+std::optional<std::string> keyconfProblem(const ConversionSettings& settings,
+                                          std::string_view label) {
+  constexpr std::string_view kBreaking = "\";\n\r";
+  if (label.find_first_of(kBreaking) != std::string_view::npos) {
+    return "the key's label holds a double quote, a semicolon or a line break, which would "
+           "break KEYCONF's console commands";
+  }
+  if (settings.versionName.find_first_of(kBreaking) != std::string::npos ||
+      settings.versionName.find_first_of(" \t") != std::string::npos) {
+    return "the version name holds a blank, a double quote, a semicolon or a line break, "
+           "which would break the command \"openmenu " +
+           settings.versionName + "Changelog\"";
+  }
+  return std::nullopt;
 }
 
 std::string menuLink(const ConversionSettings& settings, std::string_view menu) {

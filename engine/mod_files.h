@@ -18,9 +18,32 @@ namespace varnholt {
 // "true"; "name" and "out" are identifiers there).
 std::optional<std::string> cvarinfoProblem(std::string_view cvar);
 
-// The CVARINFO line "nosave int <cvar> = 0;" and its line break. Call it
-// only when cvarinfoProblem gives no value.
+// The CVARINFO line that every chosen engine loads, and its line break:
+// "nosave int <cvar> = 0;" where all of them take "nosave", otherwise
+// "user noarchive int <cvar> = 0;" (Zandronum and ZDoom stop at start with
+// "Unknown cvar attribute 'nosave'"). Call it only when cvarinfoProblem
+// gives no value.
 std::string cvarinfoDefinition(const ConversionSettings& settings);
+
+// The chosen engines that have no AddOptionMenu, where a link stops the
+// game at start ("Unknown keyword 'AddOptionMenu'"); empty when all have it.
+EngineSet enginesWithoutMenuLink(const ConversionSettings& settings);
+
+// The default label of the key KEYCONF adds: "Show the <versionName> changelog".
+std::string defaultKeyLabel(const ConversionSettings& settings);
+
+// The KEYCONF lines that add a bindable key opening the changelog, in a
+// section of Customize Controls of its own, in every engine:
+//   addkeysection "<versionName> Changelog" <versionName>ChangelogKeys
+//   addmenukey "<label>" "openmenu <versionName>Changelog"
+// Call it only when keyconfProblem gives no value.
+std::string keyconfDefinition(const ConversionSettings& settings, std::string_view label);
+
+// Why those lines cannot be written, or no value: a double quote, a
+// semicolon or a line break in the label or the version name would break
+// the console commands, and a blank in the version name the menu's name.
+std::optional<std::string> keyconfProblem(const ConversionSettings& settings,
+                                          std::string_view label);
 
 // The default menu a link goes into: the game's options menu.
 inline constexpr std::string_view kDefaultLinkMenu = "OptionsMenu";

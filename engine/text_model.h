@@ -11,6 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/engine_profile.h"
+#include "engine/screen_fit.h"
+
 namespace varnholt {
 
 // The form's four single-line fields, copied verbatim (any may be empty),
@@ -33,6 +36,19 @@ struct ConversionSettings {
   // keeps every line on one row. The conversion back joins the rows when it
   // is not 0.
   int wrapRoom = 0;
+  // Long lines are continued so that every row shows whole on every one of
+  // `screens` in every chosen engine (wrapRoom, when set, wins).
+  bool wrapToScreens = false;
+  // With asTyped, every backslash of a text shows as typed, \c included, so
+  // no text starts a colour; the prefixes still do.
+  bool noColourCodes = false;
+  // The engines the MENUDEF is for, the screens their players use, and the
+  // small font of the IWAD the classic engines draw values in.
+  EngineSet engines{Engine::GZDoom};
+  std::vector<GameScreen> screens{defaultScreens().begin(), defaultScreens().end()};
+  IwadFont iwadFont = freedoomFont();
+
+  bool wraps() const { return wrapRoom > 0 || wrapToScreens; }
 };
 
 // Receives a conversion's result piece by piece; the pieces joined in order

@@ -34,7 +34,7 @@ ConversionSettings settingsOf(const Values& values) {
   settings.prefix2 = valueOf(values, kPrefix2Key);
   settings.safeIdentifiers = valueOf(values, kSafeKey) == "1";
   settings.asTyped = valueOf(values, kTypedKey) == "1";
-  if (valueOf(values, kWrapKey) == "1") settings.wrapRoom = entryRoom(kScreen16x9);
+  if (valueOf(values, kWrapKey) == "1") settings.wrapToScreens = true;
   return settings;
 }
 
@@ -207,12 +207,16 @@ int runMainForm(Toolkit& toolkit, const std::optional<std::string>& file) {
   const std::string content = valueOf(values, kContentKey);
   // The box's lines, and the result text of the one conversion.
   const auto content_list = splitContentLines(content);
-  ResultView view{std::string(kResultTitle), kResultWidthCells, {}, std::nullopt, {}};
+  ResultView view{std::string(kResultTitle), kResultWidthCells, {}, std::nullopt};
   if (windowType) {
     view.tabs.push_back({"MENUDEF", changelogToMenu(settings, content_list)});
     view.tabs.push_back({"CVARINFO and link", cvarinfoAndLink(settings)});
-    view.game = gameMenu(settings, content_list);
-    view.gameTabName = "In the game";
+    GameTab game{"In the game", {}, settings.screens, settings.iwadFont, {}};
+    for (const EngineProfile& engine : engineProfiles()) game.engines.push_back(engine.engine);
+    game.rowsFor = [settings, content](Engine engine) {
+      return gameMenu(settings, splitContentLines(content), engine);
+    };
+    view.game = std::move(game);
   } else {
     view.tabs.push_back({"Changelog", menuToChangelog(settings, content_list)});
   }

@@ -1,5 +1,7 @@
 #include "frontend/qt_toolkit.h"
 
+#include "engine/detail/text_ops.h"
+
 #include "frontend/qt_text_view.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -8,6 +10,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDragEnterEvent>
@@ -187,30 +190,40 @@ class ChangelogBox : public QsciScintilla {
   }
 };
 
-// The menu as the game draws it on a chosen screen: black, the title large
+// The menu as an engine draws it on a chosen screen: black, the title large
 // and centred, the rules centred in the header colour, each entry's text
-// starting just right of the centre line in its colours and ending where
-// the game cuts it, at the dotted right edge of the menu area. The view
-// shows the part of the screen from the rules' left end to that edge, scaled
-// to its width, each character at its place in the game's units. A row the
-// game shows otherwise than typed has a red mark at its left; hovering it
-// tells why.
+// starting where that engine starts a value, in its colours, and ending
+// where the game cuts it, at the dotted right edge of the screen. The view
+// shows the part of the screen from the rules' (or the values') left end to
+// that edge, scaled to its width, each character at its place in the game's
+// pixels. A row the game shows otherwise than typed has a red mark at its
+// left; hovering it tells why.
 class GameMenuView : public QWidget {
  public:
-  explicit GameMenuView(std::vector<GameRow> rows) : rows_(std::move(rows)) {
+  GameMenuView(const GameTab& tab)
+      : tab_(tab), font_(profileOf(tab.engines.front()), tab.iwadFont) {
     setObjectName("gameView");
     setAccessibleName("In the game");
     setMouseTracking(true);
-    setScreen(kScreen16x9);
+    show(tab.engines.front(), tab.screens.front());
   }
 
-  void setScreen(const GameScreen& screen) {
+  // Draws the menu as `engine` shows it on `screen`.
+  void show(Engine engine, const GameScreen& screen) {
+    if (rows_.empty() || engine != engine_) {
+      rows_ = tab_.rowsFor(engine);
+      engine_ = engine;
+      font_ = ValueFontMetrics(profileOf(engine), tab_.iwadFont);
+    }
     screen_ = screen;
-    room_ = entryRoom(screen);
+    const EngineProfile& profile = profileOf(engine);
+    scale_ = menuScale(profile, screen);
+    start_ = valueStartPixel(profile, screen);
+    room_ = entryRoom(profile, screen);
     shown_.clear();
     shown_.reserve(rows_.size());
-    for (const GameRow& row : rows_) shown_.push_back(rowInRoom(row, room_));
-    setMinimumWidth(static_cast<int>((rightUnits() - leftUnits()) * 0.8));
+    for (const GameRow& row : rows_) shown_.push_back(rowInRoom(row, font_, room_));
+    setMinimumWidth(static_cast<int>((rightPixels() - leftPixels()) * 0.5));
     fitFont();
   }
 
@@ -240,7 +253,7 @@ class GameMenuView : public QWidget {
     QPen edge(QColor(0x70, 0x70, 0x70));
     edge.setStyle(Qt::DotLine);
     painter.setPen(edge);
-    const int x = toPixels(valueStart() + room_);
+    const int x = toPixels(screen_.width);
     painter.drawLine(x, event->rect().top(), x, event->rect().bottom());
   }
 
@@ -260,14 +273,27 @@ class GameMenuView : public QWidget {
   }
 
  private:
-  static constexpr int kRuleUnits = 63 * 8;
+  int advance(std::string_view bytes) const {
+    std::size_t at = 0;
+    const char32_t c = detail::nextCodePoint(bytes, at);
+    return font_.glyph(bytes, c).advance;
+  }
+  int widthOf(std::string_view text) const {
+    int units = 0;
+    for (std::size_t at = 0; at < text.size();) {
+      const std::size_t start = at;
+      detail::nextCodePoint(text, at);
+      units += advance(text.substr(start, at - start));
+    }
+    return units;
+  }
 
-  // The part of the screen shown, in the game's units.
-  double leftUnits() const { return screen_.width / 2.0 - kRuleUnits / 2.0 - 16; }
-  double rightUnits() const { return valueStart() + room_ + 16; }
-  double valueStart() const { return entryStart(screen_); }
-  double unit() const { return width() / (rightUnits() - leftUnits()); }
-  int toPixels(double units) const { return static_cast<int>((units - leftUnits()) * unit()); }
+  // The part of the screen shown, in the game's pixels.
+  double ruleLeft() const { return screen_.width / 2.0 - widthOf(std::string(63, '=')) * scale_ / 2.0; }
+  double leftPixels() const { return std::min<double>(ruleLeft(), start_) - 16.0 * scale_; }
+  double rightPixels() const { return screen_.width + 16.0 * scale_; }
+  double unit() const { return width() / (rightPixels() - leftPixels()); }
+  int toPixels(double pixels) const { return static_cast<int>((pixels - leftPixels()) * unit()); }
 
   // A fixed font whose characters are about as wide as the game's 8 units.
   void fitFont() {
@@ -276,7 +302,7 @@ class GameMenuView : public QWidget {
     int size = 6;
     for (int candidate = 6; candidate < 96; ++candidate) {
       font.setPixelSize(candidate);
-      if (QFontMetricsF(font).horizontalAdvance(u'M') > 8 * unit()) break;
+      if (QFontMetricsF(font).horizontalAdvance(u'M') > 8 * scale_ * unit()) break;
       size = candidate;
     }
     font.setPixelSize(size);
@@ -316,30 +342,33 @@ class GameMenuView : public QWidget {
     painter.setFont(font());
     // Each character at its place in the game: the engine's advances, not
     // this font's.
-    std::vector<std::pair<QList<uint>, TextColour>> texts;
     int units = 0;
+    for (const TextRun& run : runs) units += widthOf(run.text);
+    double x = row.kind == GameRow::Kind::Entry ? start_ : screen_.width / 2.0 - units * scale_ / 2.0;
     for (const TextRun& run : runs) {
-      texts.emplace_back(toQt(run.text).toUcs4(), run.colour);
-      for (char32_t c : texts.back().first) units += glyphAdvance(c);
-    }
-    double x = row.kind == GameRow::Kind::Entry ? valueStart() : screen_.width / 2.0 - units / 2.0;
-    for (const auto& [characters, colour] : texts) {
-      const Rgb rgb = rgbOf(colour);
+      const Rgb rgb = rgbOf(run.colour);
       painter.setPen(QColor(rgb.red, rgb.green, rgb.blue));
-      for (const uint c : characters) {
-        const int advance = glyphAdvance(c);
+      for (std::size_t at = 0; at < run.text.size();) {
+        const std::size_t begin = at;
+        detail::nextCodePoint(run.text, at);
+        const std::string_view character = std::string_view(run.text).substr(begin, at - begin);
+        const double next = x + advance(character) * scale_;
         const int left = toPixels(x);
-        const auto one = static_cast<char32_t>(c);
-        painter.drawText(left, top, 2 * (toPixels(x + advance) - left) + 2, height,
-                         Qt::AlignVCenter | Qt::AlignLeft, QString::fromUcs4(&one, 1));
-        x += advance;
+        painter.drawText(left, top, 2 * (toPixels(next) - left) + 2, height,
+                         Qt::AlignVCenter | Qt::AlignLeft, toQt(std::string(character)));
+        x = next;
       }
     }
   }
 
+  const GameTab& tab_;
+  ValueFontMetrics font_;
+  Engine engine_ = Engine::GZDoom;
   std::vector<GameRow> rows_;
   std::vector<ShownRow> shown_;
   GameScreen screen_;
+  int scale_ = 1;
+  int start_ = 0;
   int room_ = 0;
 };
 
@@ -684,7 +713,8 @@ void QtToolkit::showResult(ResultView view) {
   }
   GameMenuView* game = nullptr;
   if (view.game) {
-    game = new GameMenuView(std::move(*view.game));
+    const GameTab& tab = *view.game;
+    game = new GameMenuView(tab);
     auto* scroll = new QScrollArea;
     scroll->setObjectName("gameScroll");
     scroll->setWidget(game);
@@ -693,22 +723,28 @@ void QtToolkit::showResult(ResultView view) {
     auto* page = new QWidget;
     auto* pageLayout = new QVBoxLayout(page);
     pageLayout->setContentsMargins(0, 0, 0, 0);
-    auto* screens = new QHBoxLayout;
-    screens->addWidget(new QLabel("Screen:"));
-    for (const GameScreen* screen : {&kScreen16x9, &kScreen4x3}) {
-      auto* choice = new QRadioButton(QString("%1 (%2x%3)")
-                                          .arg(toQt(std::string(screen->name)))
-                                          .arg(screen->width)
-                                          .arg(screen->height));
-      choice->setObjectName(toQt(std::string(screen->name)));
-      choice->setChecked(screen == &kScreen16x9);
-      QObject::connect(choice, &QRadioButton::toggled, [game, screen](bool on) {
-        if (on) game->setScreen(*screen);
-      });
-      screens->addWidget(choice);
+    auto* choices = new QHBoxLayout;
+    auto* engines = new QComboBox;
+    engines->setObjectName("gameEngine");
+    for (const Engine engine : tab.engines) engines->addItem(toQt(std::string(profileOf(engine).name)));
+    auto* screens = new QComboBox;
+    screens->setObjectName("gameScreen");
+    for (const GameScreen& screen : tab.screens) screens->addItem(toQt(screen.label()));
+    for (const auto& [text, box] : {std::pair{"&Engine:", engines}, std::pair{"&Screen:", screens}}) {
+      auto* label = new QLabel(text);
+      label->setBuddy(box);
+      box->setAccessibleName(QString(text).remove('&').remove(':'));
+      choices->addWidget(label);
+      choices->addWidget(box);
     }
-    screens->addStretch();
-    pageLayout->addLayout(screens);
+    const auto redraw = [game, engines, screens, &tab] {
+      game->show(tab.engines[static_cast<std::size_t>(std::max(0, engines->currentIndex()))],
+                 tab.screens[static_cast<std::size_t>(std::max(0, screens->currentIndex()))]);
+    };
+    QObject::connect(engines, &QComboBox::currentIndexChanged, redraw);
+    QObject::connect(screens, &QComboBox::currentIndexChanged, redraw);
+    choices->addStretch();
+    pageLayout->addLayout(choices);
     pageLayout->addWidget(scroll);
     pages.push_back(page);
     texts.push_back([game] { return game->plainText(); });
@@ -721,7 +757,7 @@ void QtToolkit::showResult(ResultView view) {
     tabs->setObjectName("resultTabs");
     for (std::size_t i = 0; i < pages.size(); ++i) {
       tabs->addTab(pages[i],
-                   i < view.tabs.size() ? toQt(view.tabs[i].name) : toQt(view.gameTabName));
+                   i < view.tabs.size() ? toQt(view.tabs[i].name) : toQt(view.game->name));
     }
     layout->addWidget(tabs);
   }

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <map>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -135,6 +136,17 @@ struct ResultTab {
   std::string text;
 };
 
+// The menu as the game shows it, in an engine picked from `engines` on a
+// screen picked from `screens`, starting with the first of each; `rowsFor`
+// gives the rows as an engine draws them.
+struct GameTab {
+  std::string name;
+  std::vector<Engine> engines;
+  std::vector<GameScreen> screens;
+  IwadFont iwadFont;
+  std::function<std::vector<GameRow>(Engine)> rowsFor;
+};
+
 // The result window: text tabs and, when `game` is set, a last tab drawing
 // the menu as the game shows it. Copy copies the shown tab's text, Save As
 // writes it to a file (replaced whole or left as it was), Close dismisses.
@@ -142,8 +154,7 @@ struct ResultView {
   std::string title;
   int widthCells = 0;
   std::vector<ResultTab> tabs;
-  std::optional<std::vector<GameRow>> game;
-  std::string gameTabName;
+  std::optional<GameTab> game;
 };
 
 class Toolkit {

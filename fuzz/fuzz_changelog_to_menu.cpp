@@ -146,9 +146,13 @@ void checkWrapComesBack(const ConversionSettings& drawn,
                         const std::vector<std::string_view>& lines) {
   ConversionSettings wrapped = soundSettings(drawn);
   wrapped.asTyped = drawn.asTyped;
+  wrapped.noColourCodes = drawn.noColourCodes;
   wrapped.wrapRoom = drawn.wrapRoom;
+  wrapped.wrapToScreens = drawn.wrapToScreens;
+  wrapped.engines = drawn.engines;
   ConversionSettings whole = wrapped;
   whole.wrapRoom = 0;
+  whole.wrapToScreens = false;
   for (std::string_view line : lines) {
     if (line.empty()) continue;
     const std::string_view one[] = {line};
@@ -158,12 +162,14 @@ void checkWrapComesBack(const ConversionSettings& drawn,
     if (wrapped.asTyped || menuToChangelog(whole, valueListsOf(unwrapped)) == line) {
       require(menuToChangelog(wrapped, lists) == line, "wrapped rows join into the line");
     }
+    if (wrapped.wrapRoom == 0) continue;  // rows fit the screens: the warnings check that
     for (std::string_view list : lists) {
       const std::size_t open = list.find("{0, \"");
       require(open != std::string_view::npos && list.ends_with("\"}"), "a row is a value list");
       const std::string_view written = list.substr(open + 5, list.size() - open - 7);
       const TextFit fit =
-          fitInRoom(detail::decodeEngineText(detail::scannedString(written)), wrapped.wrapRoom);
+          fitInRoom(detail::decodeEngineText(detail::scannedString(written)),
+                    ValueFontMetrics(profileOf(Engine::GZDoom), freedoomFont()), wrapped.wrapRoom);
       require(!fit.cut() || fit.total <= 3, "a row has room");
     }
   }
@@ -176,6 +182,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const ConversionSettings drawn = input.settings();
   ConversionSettings settings = drawn;
   settings.wrapRoom = 0;
+  settings.wrapToScreens = false;
   const std::string_view content = input.rest();
   const auto lines = splitContentLines(content);
   const std::string menu = changelogToMenu(settings, lines);
@@ -195,7 +202,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::string::npos;
   if (!settingsHoldLf) checkRowsAndValueLists(settings, lines, menu);
   checkAsTypedComesBack(settings, lines);
-  if (drawn.wrapRoom > 0) checkWrapComesBack(drawn, lines);
+  if (drawn.wraps()) checkWrapComesBack(drawn, lines);
   for (const MenuProblem& problem : findMenuProblems(drawn, lines)) {
     require(problem.line <= lines.size(), "a problem names a line or the settings");
   }

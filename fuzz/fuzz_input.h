@@ -51,6 +51,16 @@ class FuzzInput {
     settings.asTyped = (options & 2) != 0;
     // Wrapping on half the time, rows of 3 to 65 characters.
     if ((options & 4) != 0) settings.wrapRoom = 8 * (3 + 2 * (options >> 3));
+    // The engines (never none), colour codes off with texts as typed, and
+    // rows fitted to the screens.
+    const std::uint8_t targets = byte();
+    settings.engines = EngineSet();
+    for (const EngineProfile& engine : engineProfiles()) {
+      if ((targets >> static_cast<unsigned>(engine.engine) & 1) != 0) settings.engines.add(engine.engine);
+    }
+    if (settings.engines.empty()) settings.engines = EngineSet(Engine::GZDoom);
+    settings.noColourCodes = settings.asTyped && (targets & 0x10) != 0;
+    settings.wrapToScreens = (targets & 0x20) != 0 && settings.wrapRoom == 0;
     return settings;
   }
 

@@ -344,6 +344,23 @@ TEST(Cli, CvarinfoAndMenuLink) {
   const auto cvarinfo = runWith({"--cvarinfo", "--cvar", "my_mod_log"}, "");
   EXPECT_EQ(cvarinfo.status, 0);
   EXPECT_EQ(cvarinfo.out, "nosave int my_mod_log = 0;\n");
+  // Zandronum and ZDoom stop at start on "nosave".
+  for (const char* engines : {"--engine=zandronum", "--engine=gzdoom,zdoom", "--engine=all"}) {
+    const auto classic = runWith({"--cvarinfo", "--cvar", "my_mod_log", engines}, "");
+    EXPECT_EQ(classic.out, "user noarchive int my_mod_log = 0;\n") << engines;
+  }
+  EXPECT_EQ(runWith({"--cvarinfo", "--engine=lzdoom,uzdoom"}, "").out,
+            "nosave int mod_menudef_changelog = 0;\n");
+
+  // A link where an engine lacks AddOptionMenu is refused, naming the way
+  // that works everywhere.
+  const auto refused = runWith({"--menu-link", "--engine=gzdoom,zandronum"}, kChangelog);
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_NE(refused.err.find("--menu-link: Zandronum has no AddOptionMenu: the game stops at "
+                             "start with \"Unknown keyword 'AddOptionMenu'\". Use --keyconf"),
+            std::string::npos)
+      << refused.err;
 
   const auto linked = runWith({"--menu-link"}, kChangelog);
   EXPECT_TRUE(linked.out.ends_with(kValueLists +
@@ -362,29 +379,140 @@ TEST(Cli, CvarinfoAndMenuLink) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"--cvarinfo", "--to-changelog"},
         {"--menu-link", "--to-changelog"},
-        {"--cvarinfo", "--menu-link"}}) {
-    EXPECT_EQ(runWith(args, kChangelog).status, 2);
+        {"--cvarinfo", "--menu-link"},
+        {"--keyconf", "--cvarinfo"},
+        {"--keyconf", "--menu-link"},
+        {"--keyconf", "--to-changelog"},
+        {"--engine=doom"},
+        {"--engine="},
+        {"--engine=gzdoom,"},
+        {"--screens=1920"},
+        {"--no-colour-codes"}}) {
+    const auto result = runWith(args, kChangelog);
+    EXPECT_EQ(result.status, 2) << args.front();
+    EXPECT_EQ(result.out, "");
   }
+  EXPECT_NE(runWith({"--engine=doom"}, "").err.find(
+                "known: gzdoom (uzdoom, vkdoom), lzdoom, zandronum, zdoom, all"),
+            std::string::npos);
+}
+
+TEST(Cli, KeyconfAddsAKeyInEveryEngine) {
+  const auto keys = runWith({"--keyconf"}, "");
+  EXPECT_EQ(keys.status, 0);
+  EXPECT_EQ(keys.out,
+            "addkeysection \"v1a Changelog\" v1aChangelogKeys\n"
+            "addmenukey \"Show the v1a changelog\" \"openmenu v1aChangelog\"\n");
+  const auto labelled = runWith({"--keyconf=Read the news", "--version-name=v2.1"}, "");
+  EXPECT_EQ(labelled.out,
+            "addkeysection \"v2.1 Changelog\" v21ChangelogKeys\n"
+            "addmenukey \"Read the news\" \"openmenu v2.1Changelog\"\n");
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--keyconf=say \"hi\""}, {"--keyconf=a;quit"},
+        {"--keyconf", "--version-name=v 1"}}) {
+    const auto refused = runWith(args, "");
+    EXPECT_EQ(refused.status, 1) << args.front();
+    EXPECT_EQ(refused.out, "");
+    EXPECT_TRUE(refused.err.starts_with("varnholt-convert: KEYCONF cannot take the key: "))
+        << refused.err;
+  }
+}
+
+// The engines' differences reach the warnings, named where only some
+// engines have the problem.
+TEST(Cli, WarnsPerEngine) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string changelog;
+    std::string warning;  // empty: none
+  };
+  const Case cases[] = {
+      {"a $ text is looked up only where the engine does",
+       {"--engine=gzdoom,zandronum", "--subsection-prefix="},
+       "==S\n$HELLO",
+       "line 2: warning: on GZDoom: the text starts with \"$\", so in the game it is looked up"},
+      {"a non-ASCII character in a byte engine",
+       {"--engine=all"},
+       "==S\n-caf\u00e9",
+       "line 2: warning: on Zandronum and ZDoom: the line holds \"\u00e9\", which the engine "
+       "draws byte by byte: in the game it shows as \"A\" and a gap."},
+      {"the IWAD font lacks it",
+       {"--engine=lzdoom"},
+       "==S\n-\u65e5",
+       "line 2: warning: the line holds \"\u65e5\", which the IWAD's small font has no glyph "
+       "for: in the game it shows as a gap."},
+      {"a colour letter the classic engines lack",
+       {"--engine=gzdoom,zdoom"},
+       "==S\n-\\cwwhite",
+       "line 2: warning: on ZDoom: the line holds the colour code \"\\cw\", which the engine does "
+       "not know: it gives no colour there. Use one of \\ca to \\cv."},
+      {"octal escapes differ",
+       {"--engine=gzdoom,zandronum"},
+       "==S\n-\\101BC",
+       "line 2: warning: on Zandronum: the text holds \"\\101\", which the engine decodes: in the "
+       "game it shows as \"A\" and takes the character after it away"},
+      {"a path's backslash starts a colour",
+       {"--as-typed"},
+       "==S\n-Delete mods\\changelog.pk3",
+       "line 2: warning: the text holds \"\\ch\" right after \"s\", which starts a colour: in "
+       "the game \"mods\\changelog.pk3\" shows as \"modsangelog.pk3\", from \"angelog.pk3\" on "
+       "in Blue."},
+      {"no colour codes show it as typed", {"--as-typed", "--no-colour-codes"},
+       "==S\n-Delete mods\\changelog.pk3", ""},
+      {"a doubled backslash in a prefix", {"--subsection-prefix=\\\\"}, "==S\n-x",
+       "warning: the subsection prefix holds \"\\\\\", which the engine decodes: in the game it "
+       "shows as one backslash before every text."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto result = runWith(c.args, c.changelog);
+    EXPECT_EQ(result.status, 0);
+    if (c.warning.empty()) {
+      EXPECT_EQ(result.err, "");
+    } else {
+      EXPECT_NE(result.err.find(c.warning), std::string::npos) << result.err;
+    }
+  }
+  // Colour codes off: every backslash written to show, and the way back
+  // gives the line as typed.
+  const auto typed = runWith({"--as-typed", "--no-colour-codes"}, "==S\n-mods\\changelog.pk3");
+  EXPECT_NE(typed.out.find("{0, \"\\cj-mods\\\\changelog.pk3\"}"), std::string::npos) << typed.out;
+  const auto back = runWith({"--to-changelog", "--as-typed", "--no-colour-codes"},
+                            typed.out.substr(typed.out.find("\n}\n") + 4));
+  EXPECT_EQ(back.out, "==S\n-mods\\changelog.pk3");
 }
 
 TEST(Cli, WrapsLongLinesAndJoinsThemBack) {
   const std::string changelog = "==S\n-" + std::string(70, 'a') + " tail\n-short";
   const auto plain = runWith({}, changelog);
-  EXPECT_NE(plain.err.find("line 2: warning: the game shows only the first 62 of 76 characters on "
-                           "a 16:9 screen, and 38 on 4:3."),
+  EXPECT_NE(plain.err.find("line 2: warning: the game cuts the line at the screen's right edge: "
+                           "it shows 58 of 76 characters on 1920x1080, 58 on 1920x1200 in "
+                           "GZDoom."),
             std::string::npos)
       << plain.err;
+  const auto laptop = runWith({"--screens=1366x768,1280x720"}, changelog);
+  EXPECT_EQ(laptop.err, "") << "76 characters show whole on both";
 
   const auto wrapped = runWith({"--wrap"}, changelog);
   EXPECT_EQ(wrapped.status, 0);
   EXPECT_EQ(wrapped.err, "");
-  EXPECT_NE(wrapped.out.find("OptionValue v1aS_1_w1{0, \"\\cj  aaaaaaaaa tail\"}"),
+  EXPECT_NE(wrapped.out.find("OptionValue v1aS_1_w1{0, \"\\cj  aaaaaaaaaaaaa tail\"}"),
             std::string::npos)
       << wrapped.out;
+  // Every chosen engine on every listed screen: the classic engines have
+  // less room.
+  const auto everywhere = runWith({"--wrap", "--engine=all"}, changelog);
+  EXPECT_EQ(everywhere.err, "");
+  EXPECT_NE(everywhere.out.find("v1aS_1{0, \"\\cj-" + std::string(36, 'a') + "\"}\nOptionValue "
+                                "v1aS_1_w1{0, \"\\cj  " + std::string(34, 'a') + " \"}\n"
+                                "OptionValue v1aS_1_w2{0, \"\\cj  tail\"}"),
+            std::string::npos)
+      << everywhere.out;
   const auto narrow = runWith({"--wrap=10"}, changelog);
   EXPECT_NE(narrow.out.find("v1aS_1_w9{0, \"\\cj  tail\"}"), std::string::npos) << narrow.out;
 
-  for (const auto& result : {wrapped, narrow}) {
+  for (const auto& result : {wrapped, narrow, everywhere}) {
     const std::string lists = result.out.substr(result.out.find("\n}\n") + 4);
     const auto back = runWith({"--to-changelog", "--wrap"}, lists);
     EXPECT_EQ(back.out, changelog);

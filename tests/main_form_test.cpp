@@ -325,8 +325,8 @@ TEST(MainForm, OptionsReachTheConversionAndTheResultHasItsTabs) {
   EXPECT_NE(view.tabs[1].text.find("nosave int mod_menudef_changelog = 0;\n"), std::string::npos);
   EXPECT_NE(view.tabs[1].text.find("AddOptionMenu \"OptionsMenu\""), std::string::npos);
   ASSERT_TRUE(view.game.has_value());
-  EXPECT_EQ(view.gameTabName, "In the game");
-  EXPECT_EQ(view.game->size(), 3u + 2u + 2u);
+  EXPECT_EQ(view.game->name, "In the game");
+  EXPECT_EQ(view.game->rowsFor(Engine::GZDoom).size(), 3u + 2u + 2u);
 
   // The way back keeps the options too, and shows the changelog alone.
   ScriptedToolkit back({{{{std::string(kTypedKey), "1"}}, kSwapS},
@@ -338,7 +338,7 @@ TEST(MainForm, OptionsReachTheConversionAndTheResultHasItsTabs) {
   EXPECT_FALSE(back.views[0].game.has_value());
 }
 
-// "Wrap long lines" continues a line too wide for 16:9 on a second row, in
+// "Wrap long lines" continues a line too wide for 1920x1080 on a second row, in
 // the MENUDEF and in the game; the way back with it joins the rows again.
 TEST(MainForm, WrapLongLinesReachesBothDirections) {
   const std::string longLine = "-" + std::string(70, 'a') + " tail";
@@ -350,10 +350,11 @@ TEST(MainForm, WrapLongLinesReachesBothDirections) {
   EXPECT_TRUE(toolkit.problems.empty()) << toolkit.problems.front().text;
   ASSERT_EQ(toolkit.views.size(), 1u);
   const std::string& menu = toolkit.views[0].tabs[0].text;
-  EXPECT_NE(menu.find("OptionValue v1aS_1_w1{0, \"\\cj  aaaaaaaaa tail\"}"), std::string::npos)
+  EXPECT_NE(menu.find("OptionValue v1aS_1_w1{0, \"\\cj  aaaaaaaaaaaaa tail\"}"),
+            std::string::npos)
       << menu;
   ASSERT_TRUE(toolkit.views[0].game.has_value());
-  EXPECT_EQ(toolkit.views[0].game->size(), 3u + 3u + 2u);
+  EXPECT_EQ(toolkit.views[0].game->rowsFor(Engine::GZDoom).size(), 3u + 3u + 2u);
 
   const std::string lists = menu.substr(menu.find("\n}\n") + 4);
   ScriptedToolkit back(

@@ -206,20 +206,19 @@ TEST(FindMenuProblems, OptionsResolveWhatTheyFix) {
   };
   const Case cases[] = {
       {"neither", {}, plainProblems},
-      {"safe identifiers",
+      {"safe identifiers (a repeated section gets names of its own)",
        safe,
        {{2, ProblemKind::BackslashInText},
         {3, ProblemKind::QuoteInText},
         {4, ProblemKind::FinalBackslash},
-        {5, ProblemKind::NulInText},
-        {6, ProblemKind::DuplicateIdentifier}}},
+        {5, ProblemKind::NulInText}}},
       {"as typed",
        typed,
        {{1, ProblemKind::CutIdentifier},
         {5, ProblemKind::NulInText},
         {6, ProblemKind::CutIdentifier},
         {6, ProblemKind::DuplicateIdentifier}}},
-      {"both", both, {{5, ProblemKind::NulInText}, {6, ProblemKind::DuplicateIdentifier}}},
+      {"both", both, {{5, ProblemKind::NulInText}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -259,7 +258,9 @@ TEST(FindMenuProblems, ReportsSettingsOnce) {
       {"a prefix ending with a backslash",
        {"v1a", "cv", "\\cg", "x\\"},
        {{0, ProblemKind::PrefixBackslash}}},
-      {"a doubled backslash at a prefix's end is one backslash", {"v1a", "cv", "\\\\", "\\cj"}, {}},
+      {"a doubled backslash in a prefix shows as one",
+       {"v1a", "cv", "\\\\", "\\cj"},
+       {{0, ProblemKind::PrefixBackslash}}},
       {"a version name starting with $",
        {"$v", "cv", "\\cg", "\\cj"},
        {{0, ProblemKind::CutIdentifier}, {0, ProblemKind::LanguageLookup}}},

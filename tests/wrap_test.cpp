@@ -18,7 +18,7 @@ using test::joined;
 
 ConversionSettings wrapping(int characters, bool asTyped = false, bool safe = false) {
   ConversionSettings settings;
-  settings.wrapRoom = characters * glyphAdvance(U'a');
+  settings.wrapRoom = characters * 8;  // the characters of GZDoom's font
   settings.asTyped = asTyped;
   settings.safeIdentifiers = safe;
   return settings;
@@ -105,7 +105,9 @@ TEST(Wrap, EveryFixtureLineFitsAndComesBack) {
           for (std::string_view list : splitContentLines(lists)) {
             const std::string drawn =
                 detail::decodeEngineText(detail::scannedString(writtenText(std::string(list))));
-            const TextFit fit = fitInRoom(drawn, settings.wrapRoom);
+            const TextFit fit = fitInRoom(
+                drawn, ValueFontMetrics(profileOf(Engine::GZDoom), freedoomFont()),
+                settings.wrapRoom);
             // A row has room, or holds a single character after its indent.
             EXPECT_TRUE(!fit.cut() || fit.total <= 3) << list;
           }
@@ -115,27 +117,38 @@ TEST(Wrap, EveryFixtureLineFitsAndComesBack) {
   }
 }
 
-TEST(Wrap, RowsShowInTheGameAndNeedNoWarning) {
+TEST(Wrap, RowsShowInEveryEngineOnEveryScreenAndNeedNoWarning) {
   const std::string changelog = test::testData("paths_changelog.txt");
   const auto lines = splitContentLines(changelog);
   ConversionSettings settings;
-  settings.wrapRoom = entryRoom(kScreen16x9);
+  settings.wrapToScreens = true;
+  settings.engines = EngineSet::all();
   for (const MenuProblem& problem : findMenuProblems(settings, lines)) {
     EXPECT_NE(problem.kind, ProblemKind::CutAtScreenEdge) << problem.message;
   }
-  const auto rows = gameMenu(settings, lines);
-  ASSERT_EQ(rows.size(), 3u + 10u + 2u);  // line 2 takes two rows
-  EXPECT_EQ(rows[4].line, 2u);
-  EXPECT_EQ(rows[5].line, 2u);
-  std::string continued;
-  for (const TextRun& run : rows[5].runs) continued += run.text;
-  EXPECT_EQ(continued, "  launcher");
-  EXPECT_FALSE(rowInRoom(rows[4], entryRoom(kScreen16x9)).cut);
+  for (const EngineProfile& engine : engineProfiles()) {
+    SCOPED_TRACE(engine.name);
+    const auto rows = gameMenu(settings, lines, engine.engine);
+    const ValueFontMetrics font(engine, settings.iwadFont);
+    std::size_t continued = 0;
+    for (const GameRow& row : rows) {
+      if (row.kind != GameRow::Kind::Entry) continue;
+      if (!row.runs.empty() && row.runs.back().text.starts_with("  ")) ++continued;
+      for (const GameScreen& screen : settings.screens) {
+        EXPECT_FALSE(rowInRoom(row, font, entryRoom(engine, screen)).cut) << screen.label();
+      }
+    }
+    EXPECT_GT(continued, 0u);
+  }
 
-  // Read back without the option, each row is a line of its own.
+  // The way back with the option joins the rows into what the unwrapped
+  // menu gives back; without it, each row is a line of its own.
+  ConversionSettings unwrapped = settings;
+  unwrapped.wrapToScreens = false;
   const std::string lists = test::valueListsOf(test::toMenu(changelog, settings));
-  const std::string apart = test::toChangelog(lists, {});
-  EXPECT_NE(apart.find("add it to the \n  launcher\n"), std::string::npos) << apart;
+  EXPECT_EQ(test::toChangelog(lists, settings),
+            test::toChangelog(test::valueListsOf(test::toMenu(changelog, unwrapped)), unwrapped));
+  EXPECT_NE(test::toChangelog(lists, {}).find("\n  "), std::string::npos);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "engine/text_model.h"
 
@@ -18,16 +19,28 @@ class ChangelogWalker {
  public:
   enum class Kind { Section, Empty, Item };
 
+  // With `countRepeats`, the walker also counts how often each section name
+  // has come (names compared without regard to ASCII case, the lines before
+  // the first section being the first use of the empty name).
+  explicit ChangelogWalker(bool countRepeats = false) : countRepeats_(countRepeats) {}
+
   Kind step(std::string_view line);
 
   // The current section name (`name`) and counter (`ver`); after step() they
   // are those of the line just stepped over.
   std::string_view sectionName() const { return name_; }
   std::size_t counter() const { return ver_; }
+  // 1 for the first section of its name, 2 for the next, and so on; always 1
+  // without countRepeats.
+  std::size_t use() const { return use_; }
 
  private:
   std::string name_;
   std::size_t ver_ = 0;
+  bool countRepeats_;
+  bool started_ = false;
+  std::size_t use_ = 1;
+  std::unordered_map<std::string, std::size_t> uses_;
 };
 
 // The prefix written before a line's text: prefix1 for a section line,
@@ -38,8 +51,12 @@ inline const std::string& prefixOf(const ConversionSettings& settings, Changelog
 
 // Appends an identifier's fixed part for `sectionName`: versionName, the
 // section name and "_", written as one name when the settings ask for safe
-// identifiers. The counter follows it.
+// identifiers. The counter follows it. With safe identifiers, a later `use`
+// of a section name adds "'r" and the use's number and another "_"
+// ("v1aNews_'r2_"): no safe name holds an apostrophe before anything but two
+// hex digits, so those names are no other section's, and the key the way
+// back reads (up to the first "_") stays the section's own.
 void appendIdentifierStem(const ConversionSettings& settings, std::string_view sectionName,
-                          std::string& out);
+                          std::size_t use, std::string& out);
 
 }  // namespace varnholt::detail

@@ -48,7 +48,7 @@ struct Rendering {
   std::vector<std::ptrdiff_t> owner;
 };
 
-Rendering render(std::string_view line, const std::vector<bool>& asHex) {
+Rendering render(std::string_view line, const std::vector<bool>& asHex, bool colourCodes) {
   Rendering r;
   r.text.reserve(line.size() + 8);
   const auto put = [&r](std::string_view bytes, std::ptrdiff_t owner) {
@@ -69,7 +69,7 @@ Rendering render(std::string_view line, const std::vector<bool>& asHex) {
       put("\\\"", -1);
     } else if (c == '\\') {
       const bool last = at + 1 == line.size();
-      if (!last && line[at + 1] == 'c') {
+      if (!last && line[at + 1] == 'c' && colourCodes) {
         put("\\c", -1);  // a colour code, kept whole
         at += 2;
         continue;
@@ -124,7 +124,7 @@ void appendSafeName(std::string_view text, bool atStart, std::string& out) {
 
 // Each written byte or sequence gives at most one shown byte, so the shown
 // bytes can overwrite the written ones as they are read.
-void decodeEngineTextInPlace(std::string& text) {
+void decodeEngineTextInPlace(std::string& text, bool octalDropsNext) {
   const std::string_view written = text;
   std::size_t shown = 0;
   for (std::size_t i = 0; i < written.size(); ++i) {
@@ -181,6 +181,7 @@ void decodeEngineTextInPlace(std::string& text) {
             value = value * 8 + (more - '0');
             ++i;
           }
+          if (octalDropsNext && i + 1 < written.size()) ++i;
           c = static_cast<char>(value);
         } else {
           c = next;  // \\ and \? too
@@ -192,9 +193,9 @@ void decodeEngineTextInPlace(std::string& text) {
   text.resize(shown);
 }
 
-std::string decodeEngineText(std::string_view written) {
+std::string decodeEngineText(std::string_view written, bool octalDropsNext) {
   std::string shown(written);
-  decodeEngineTextInPlace(shown);
+  decodeEngineTextInPlace(shown, octalDropsNext);
   return shown;
 }
 
@@ -226,10 +227,10 @@ RemovedPieces removedPieces(std::string_view versionName, std::string_view prefi
 }
 
 std::string escapeAsTyped(std::string_view line, std::string_view prefix,
-                          const RemovedPieces& removed) {
+                          const RemovedPieces& removed, bool colourCodes) {
   std::vector<bool> asHex(line.size(), false);
   for (;;) {
-    Rendering r = render(line, asHex);
+    Rendering r = render(line, asHex, colourCodes);
     // The value list as the conversion back sees it, with its prefix and
     // once the prefix is gone.
     const std::string head = "{0, \"";

@@ -30,10 +30,12 @@ void appendSafeName(std::string_view text, bool atStart, std::string& out);
 
 // What the engine shows for the quoted text `written` (as it stands between
 // the quotes, after the scanner has taken \" for a quote): the decoded bytes
-// up to the first NUL; a colour code \cX stays as the byte 0x1C and X.
-std::string decodeEngineText(std::string_view written);
+// up to the first NUL; a colour code \cX stays as the byte 0x1C and X. With
+// `octalDropsNext`, as in the classic engines, a \NNN escape also takes the
+// byte after it.
+std::string decodeEngineText(std::string_view written, bool octalDropsNext = false);
 // The same on `text` itself, for a text too long to hold twice.
-void decodeEngineTextInPlace(std::string& text);
+void decodeEngineTextInPlace(std::string& text, bool octalDropsNext = false);
 
 // The string the engine's scanner reads from the quoted text `written`: up to
 // the first double quote that no backslash escapes, each \" taken as a quote.
@@ -54,9 +56,10 @@ RemovedPieces removedPieces(std::string_view versionName, std::string_view prefi
 // colour code is escaped (a backslash before "t" or at the very end as \x5C,
 // since \\" would escape the closing quote). Any of `removed` that would
 // still occur in the text has a character written as \xHH, so the
-// conversion back leaves the text whole. U+0000 stays as it is.
+// conversion back leaves the text whole. U+0000 stays as it is. With
+// `colourCodes` false a \c is escaped like any other backslash.
 std::string escapeAsTyped(std::string_view line, std::string_view prefix,
-                          const RemovedPieces& removed);
+                          const RemovedPieces& removed, bool colourCodes = true);
 
 // Undoes escapeAsTyped: \\ gives \, \" gives ", \xHH gives its byte; every
 // other sequence, \c included, stays as it is.

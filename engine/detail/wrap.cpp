@@ -1,7 +1,8 @@
 #include "engine/detail/wrap.h"
 
+#include <algorithm>
+
 #include "engine/detail/text_ops.h"
-#include "engine/screen_fit.h"
 
 namespace varnholt::detail {
 
@@ -11,7 +12,9 @@ namespace {
 // colour code, which takes no room.
 struct Piece {
   std::size_t end = 0;
-  int width = 0;
+  std::string_view bytes;  // what is drawn: the character's bytes, or the one an escape gives
+  char32_t shown = 0;
+  bool colour = false;
   bool blank = false;
   bool endsWithBackslash = false;
 };
@@ -20,11 +23,12 @@ bool isOctal(char c) { return c >= '0' && c <= '7'; }
 bool isHex(char c) { return isAsciiDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 // The piece at `at` of `text`, written as is (every backslash sequence the
-// engine decodes is one piece) or as typed (only \c colour codes are).
-Piece pieceAt(std::string_view text, std::size_t at, bool asTyped) {
+// engine decodes is one piece) or as typed (only \c colour codes are, unless
+// they too are written as typed).
+Piece pieceAt(std::string_view text, std::size_t at, bool asTyped, bool colourCodes) {
   Piece piece;
   std::size_t i = at;
-  if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'c') {
+  if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'c' && (colourCodes || !asTyped)) {
     i += 2;
     if (i < text.size() && text[i] == '[') {
       const std::size_t close = text.find(']', i);
@@ -33,72 +37,126 @@ Piece pieceAt(std::string_view text, std::size_t at, bool asTyped) {
       nextCodePoint(text, i);
     }
     piece.end = i;
+    piece.colour = true;
     piece.endsWithBackslash = text[i - 1] == '\\';
     return piece;
   }
   if (text[i] == '\\' && !asTyped && i + 1 < text.size()) {
     ++i;
-    char32_t shown = 0;
     if (text[i] == 'x' || text[i] == 'X') {
       ++i;
       for (int digits = 0; digits < 2 && i < text.size() && isHex(text[i]); ++digits) ++i;
-      shown = 'x';
+      piece.bytes = "x";
     } else if (isOctal(text[i])) {
       ++i;
       for (int digits = 1; digits < 3 && i < text.size() && isOctal(text[i]); ++digits) ++i;
-      shown = '0';
+      piece.bytes = "0";
     } else {
-      shown = nextCodePoint(text, i);
+      const std::size_t shownAt = i;
+      nextCodePoint(text, i);
+      piece.bytes = text.substr(shownAt, i - shownAt);
     }
+    std::size_t first = 0;
+    piece.shown = nextCodePoint(piece.bytes, first);
     piece.end = i;
-    piece.width = glyphAdvance(shown);
     piece.endsWithBackslash = text[i - 1] == '\\';
     return piece;
   }
-  const char32_t c = nextCodePoint(text, i);
+  piece.shown = nextCodePoint(text, i);
+  piece.bytes = text.substr(at, i - at);
   piece.end = i;
-  piece.width = glyphAdvance(c);
-  piece.blank = c == ' ';
-  piece.endsWithBackslash = c == '\\' && !asTyped;
+  piece.blank = piece.shown == ' ';
+  piece.endsWithBackslash = piece.shown == '\\' && !asTyped;
   return piece;
 }
 
-int writtenWidth(std::string_view text, bool asTyped) {
+int writtenWidth(std::string_view text, const ValueFontMetrics& font) {
   int width = 0;
   for (std::size_t i = 0; i < text.size();) {
-    const Piece piece = pieceAt(text, i, asTyped);
-    width += piece.width;
+    const Piece piece = pieceAt(text, i, false, true);
+    if (!piece.colour) width += font.glyph(piece.bytes, piece.shown).advance;
     i = piece.end;
   }
   return width;
 }
 
+// Engines that draw a value alike share a room.
+bool drawAlike(const EngineProfile& a, const EngineProfile& b) {
+  return a.font == b.font && a.drawsUtf8 == b.drawsUtf8 && a.valueStart == b.valueStart &&
+         a.scale == b.scale && a.lastColourLetter == b.lastColourLetter;
+}
+
 }  // namespace
 
+std::vector<RowRoom> rowRooms(const ConversionSettings& settings) {
+  std::vector<RowRoom> rooms;
+  if (settings.wrapRoom > 0) {
+    rooms.push_back({ValueFontMetrics(profileOf(Engine::GZDoom), settings.iwadFont),
+                     settings.wrapRoom, true});
+    return rooms;
+  }
+  if (!settings.wrapToScreens) return rooms;
+  for (const EngineProfile& engine : engineProfiles()) {
+    if (!settings.engines.has(engine.engine)) continue;
+    int room = -1;
+    for (const GameScreen& screen : settings.screens) {
+      const int here = entryRoom(engine, screen);
+      room = room < 0 ? here : std::min(room, here);
+    }
+    if (room < 0) continue;
+    const auto same = std::find_if(rooms.begin(), rooms.end(), [&](const RowRoom& r) {
+      return drawAlike(r.font.engine(), engine);
+    });
+    if (same == rooms.end()) {
+      rooms.push_back({ValueFontMetrics(engine, settings.iwadFont), room, false});
+    } else {
+      same->room = std::min(same->room, room);
+    }
+  }
+  return rooms;
+}
+
 std::vector<std::string_view> wrapRows(std::string_view line, std::string_view prefix, bool asTyped,
-                                       int room) {
+                                       std::span<const RowRoom> rooms, bool colourCodes) {
   std::vector<std::string_view> rows;
-  if (room <= 0) {
+  if (rooms.empty()) {
     rows.push_back(line);
     return rows;
   }
-  const int prefixWidth = writtenWidth(prefix, false);
-  const int indentWidth = writtenWidth(kContinuationIndent, false);
+  // Per room: the units the prefix and the indent take.
+  std::vector<int> prefixUnits, indentUnits, used(rooms.size());
+  for (const RowRoom& room : rooms) {
+    prefixUnits.push_back(writtenWidth(prefix, room.font));
+    indentUnits.push_back(writtenWidth(kContinuationIndent, room.font));
+  }
   std::size_t start = 0;
   for (;;) {
-    const int available = room - prefixWidth - (rows.empty() ? 0 : indentWidth);
-    int used = 0;
+    for (std::size_t r = 0; r < rooms.size(); ++r) {
+      used[r] = prefixUnits[r] + (rows.empty() ? 0 : indentUnits[r]);
+    }
     std::size_t at = start;
     std::size_t afterBlank = std::string_view::npos;
     std::size_t afterFit = std::string_view::npos;
     while (at < line.size()) {
-      const Piece piece = pieceAt(line, at, asTyped);
-      if (used + piece.width > available && at > start) {
+      const Piece piece = pieceAt(line, at, asTyped, colourCodes);
+      bool fits = true;
+      if (!piece.colour) {
+        for (std::size_t r = 0; r < rooms.size(); ++r) {
+          const auto glyph = rooms[r].font.glyph(piece.bytes, piece.shown);
+          const int needs = piece.blank || rooms[r].byAdvance ? glyph.advance : glyph.extent;
+          fits = fits && used[r] + needs <= rooms[r].room;
+        }
+      }
+      if (!fits && at > start) {
         // A blank past the edge hides nothing: the row may end with it.
         if (piece.blank) afterBlank = piece.end;
         break;
       }
-      used += piece.width;
+      if (!piece.colour) {
+        for (std::size_t r = 0; r < rooms.size(); ++r) {
+          used[r] += rooms[r].font.glyph(piece.bytes, piece.shown).advance;
+        }
+      }
       at = piece.end;
       if (!piece.endsWithBackslash) {
         afterFit = at;

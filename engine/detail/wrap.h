@@ -7,24 +7,42 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string_view>
 #include <vector>
+
+#include "engine/screen_fit.h"
+#include "engine/text_model.h"
 
 namespace varnholt::detail {
 
 inline constexpr std::string_view kContinuationIndent = "  ";
 inline constexpr std::string_view kContinuationMark = "_w";
 
+// The room a row has in one of the fonts the chosen engines draw it in.
+struct RowRoom {
+  ValueFontMetrics font;
+  int room = 0;
+  bool byAdvance = false;  // a character fits when its advance does (a count of characters)
+};
+
+// The rooms a wrapped row must fit, worked out once per conversion: with
+// wrapRoom, that many units of GZDoom's font; with wrapToScreens, for each
+// way the chosen engines draw, the narrowest room of the screens. Empty when
+// the settings do not wrap.
+std::vector<RowRoom> rowRooms(const ConversionSettings& settings);
+
 // The parts of `line` shown on one row each when it follows `prefix` (and
-// on later rows the indent) in `room` units, written as is or, with
+// on later rows the indent) in every one of `rooms`, written as is or, with
 // `asTyped`, as typed. Joined they give the line. A row breaks after the last
 // blank that fits (or the blank just past the edge, which hides nothing),
 // else after the last character that fits, never inside a
 // backslash sequence or after a backslash (which would escape the closing
-// quote); a row holds at least one character. One part when `room` is 0 or
-// the line fits.
+// quote); a row holds at least one character. One part when `rooms` is
+// empty or the line fits. With `colourCodes` false (as typed only) a typed
+// \c shows as its two characters.
 std::vector<std::string_view> wrapRows(std::string_view line, std::string_view prefix, bool asTyped,
-                                       int room);
+                                       std::span<const RowRoom> rooms, bool colourCodes = true);
 
 // Whether the value-list line is a continuation row: the name before its
 // first "{0, \"" ends with "_w" and digits.

@@ -1,0 +1,112 @@
+#include "engine/engine_profile.h"
+
+#include <vector>
+
+#include "engine/detail/text_ops.h"
+
+namespace varnholt {
+
+namespace {
+
+// Each field as the engine's own source has it: the MENUDEF reader and its
+// string decoding (strbin1), the string table lookup of option texts, the
+// font of option values and the option menu's layout, the colour table, and
+// what the CVARINFO and MENUDEF parsers accept.
+constexpr EngineProfile kProfiles[] = {
+    {Engine::GZDoom, "gzdoom", "GZDoom", "uzdoom,vkdoom",
+     /*looksUpDollar=*/true, /*octalDropsNext=*/false,
+     /*drawsUtf8=*/true, /*lastColourLetter=*/'z', /*knowsLateNamedColours=*/true,
+     ValueFont::NewSmallFont, /*valueStart=*/14, MenuScale::HeldWidth,
+     /*hasAddOptionMenu=*/true, /*cvarinfoNosave=*/true},
+    {Engine::LZDoom388, "lzdoom", "LZDoom 3.88", "",
+     /*looksUpDollar=*/true, /*octalDropsNext=*/false,
+     /*drawsUtf8=*/true, /*lastColourLetter=*/'z', /*knowsLateNamedColours=*/true,
+     ValueFont::IwadSmallFont, /*valueStart=*/-142, MenuScale::CleanFactors,
+     /*hasAddOptionMenu=*/true, /*cvarinfoNosave=*/true},
+    {Engine::Zandronum, "zandronum", "Zandronum", "",
+     /*looksUpDollar=*/false, /*octalDropsNext=*/true,
+     /*drawsUtf8=*/false, /*lastColourLetter=*/'v', /*knowsLateNamedColours=*/false,
+     ValueFont::IwadSmallFont, /*valueStart=*/-142, MenuScale::CleanFactors,
+     /*hasAddOptionMenu=*/false, /*cvarinfoNosave=*/false},
+    {Engine::ZDoom, "zdoom", "ZDoom", "",
+     /*looksUpDollar=*/false, /*octalDropsNext=*/true,
+     /*drawsUtf8=*/false, /*lastColourLetter=*/'v', /*knowsLateNamedColours=*/false,
+     ValueFont::IwadSmallFont, /*valueStart=*/-142, MenuScale::CleanFactors,
+     /*hasAddOptionMenu=*/false, /*cvarinfoNosave=*/false},
+};
+static_assert(std::size(kProfiles) == kEngineCount);
+
+std::vector<std::string_view> splitAtCommas(std::string_view list) {
+  std::vector<std::string_view> parts;
+  for (;;) {
+    const std::size_t comma = list.find(',');
+    parts.push_back(list.substr(0, comma));
+    if (comma == std::string_view::npos) return parts;
+    list.remove_prefix(comma + 1);
+  }
+}
+
+}  // namespace
+
+std::span<const EngineProfile> engineProfiles() { return kProfiles; }
+
+const EngineProfile& profileOf(Engine engine) { return kProfiles[static_cast<std::size_t>(engine)]; }
+
+std::optional<EngineSet> parseEngineList(std::string_view list) {
+  EngineSet set;
+  for (const std::string_view part : splitAtCommas(list)) {
+    const std::string name = detail::lowerAscii(part);
+    if (name == "all") {
+      set = set | EngineSet::all();
+      continue;
+    }
+    bool known = false;
+    for (const EngineProfile& profile : kProfiles) {
+      bool matches = profile.key == name;
+      if (!profile.aliases.empty()) {
+        for (const std::string_view alias : splitAtCommas(profile.aliases)) {
+          matches = matches || alias == name;
+        }
+      }
+      if (matches) {
+        set.add(profile.engine);
+        known = true;
+      }
+    }
+    if (!known) return std::nullopt;
+  }
+  if (set.empty()) return std::nullopt;
+  return set;
+}
+
+std::string engineNames() {
+  std::string names;
+  for (const EngineProfile& profile : kProfiles) {
+    if (!names.empty()) names += ", ";
+    names += profile.key;
+    if (!profile.aliases.empty()) {
+      names += " (";
+      for (const std::string_view alias : splitAtCommas(profile.aliases)) {
+        if (names.back() != '(') names += ", ";
+        names += alias;
+      }
+      names += ")";
+    }
+  }
+  return names + ", all";
+}
+
+std::string describeEngines(EngineSet set) {
+  std::vector<std::string_view> names;
+  for (const EngineProfile& profile : kProfiles) {
+    if (set.has(profile.engine)) names.push_back(profile.name);
+  }
+  std::string text;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) text += i + 1 == names.size() ? " and " : ", ";
+    text += names[i];
+  }
+  return text;
+}
+
+}  // namespace varnholt
