@@ -102,8 +102,20 @@ std::string cvarinfoAndLink(const ConversionSettings& settings) {
   } else {
     text += cvarinfoDefinition(settings);
   }
-  text += "\n// MENUDEF, after the changelog menu\n";
-  text += menuLink(settings, kDefaultLinkMenu);
+  if (const EngineSet without = enginesWithoutMenuLink(settings); without.empty()) {
+    text += "\n// MENUDEF, after the changelog menu\n";
+    text += menuLink(settings, kDefaultLinkMenu);
+  } else {
+    text += "\n// No menu link: " + describeEngines(without) +
+            " stop at start on AddOptionMenu; the key below opens the changelog there\n";
+  }
+  text += "\n// KEYCONF, a key that opens the changelog (Customize Controls)\n";
+  const std::string label = defaultKeyLabel(settings);
+  if (const auto why = keyconfProblem(settings, label)) {
+    text += "// KEYCONF cannot take the key: " + *why + "\n";
+  } else {
+    text += keyconfDefinition(settings, label);
+  }
   return text;
 }
 

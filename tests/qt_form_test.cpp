@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -443,22 +444,33 @@ TEST(QtForm, ResultTabsCopyExactly) {
 
 // The game tab shows each text where the chosen screen cuts it, and Copy
 // takes what it shows.
-TEST(QtForm, GameViewCutsForTheChosenScreen) {
-  QString wide, narrow;
+TEST(QtForm, GameViewCutsForTheChosenEngineAndScreen) {
+  QString first, laptop, classic;
   runProgram({[](QWidget& form) {
                boxOf(form)->setText(QString("==S\n-") + QString(70, u'a'));
                click(form, kSubmit);
              }},
              [&](QDialog& dialog) {
                part<QTabWidget>(&dialog, "resultTabs")->setCurrentIndex(2);
-               QTest::mouseClick(part<QPushButton>(&dialog, "Copy"), Qt::LeftButton);
-               wide = QApplication::clipboard()->text();
-               part<QRadioButton>(&dialog, "4:3")->click();
-               QTest::mouseClick(part<QPushButton>(&dialog, "Copy"), Qt::LeftButton);
-               narrow = QApplication::clipboard()->text();
+               const auto copy = [&] {
+                 QTest::mouseClick(part<QPushButton>(&dialog, "Copy"), Qt::LeftButton);
+                 return QApplication::clipboard()->text();
+               };
+               auto* engine = part<QComboBox>(&dialog, "gameEngine");
+               auto* screen = part<QComboBox>(&dialog, "gameScreen");
+               EXPECT_EQ(engine->currentText(), "GZDoom");
+               EXPECT_EQ(screen->currentText(), "1920x1080");
+               first = copy();
+               screen->setCurrentIndex(screen->findText("1366x768"));
+               laptop = copy();
+               screen->setCurrentIndex(0);
+               engine->setCurrentIndex(engine->findText("Zandronum"));
+               classic = copy();
              });
-  EXPECT_TRUE(wide.contains("\n-" + QString(61, u'a') + "\n")) << wide.toStdString();
-  EXPECT_TRUE(narrow.contains("\n-" + QString(37, u'a') + "\n")) << narrow.toStdString();
+  EXPECT_TRUE(first.contains("\n-" + QString(57, u'a') + "\n")) << first.toStdString();
+  EXPECT_TRUE(laptop.contains("\n-" + QString(70, u'a') + "\n")) << laptop.toStdString();
+  // Capitals in the IWAD's font, fewer of them.
+  EXPECT_TRUE(classic.contains("\n-" + QString(41, u'A') + "\n")) << classic.toStdString();
 }
 
 TEST(QtForm, EveryButtonAndOptionIsReachedFromTheKeyboard) {

@@ -3,9 +3,12 @@
 // back with its empty lines reduced to one between sections of different names.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <set>
 #include <string>
 
 #include "engine/detail/menudef_text.h"
+#include "engine/game_view.h"
 #include "engine/menu_check.h"
 #include "tests/test_support.h"
 
@@ -155,6 +158,32 @@ TEST(RoundTrip, SafeIdentifiersAreNamesAndComeBackAsWithout) {
                                 settings));
     EXPECT_TRUE(findMenuProblems(settings, splitContentLines(odd)).empty())
         << findMenuProblems(settings, splitContentLines(odd)).front().message;
+  }
+}
+
+// Sections that repeat a name, or differ from an earlier one only in case,
+// share no value list with safe identifiers (the engine keeps only the last
+// list of a name), and the way back still gives what it gives without them.
+TEST(RoundTrip, SafeIdentifiersNeverClash) {
+  const std::string changelog =
+      joined({"-before any section", "==News", "-a", "-b", "==Fixes", "-c", "==news", "-d", "==News",
+              "-e", "==News", "-f", "==", "-g", "==News_2", "-h"});
+  ConversionSettings safe;
+  safe.safeIdentifiers = true;
+  const std::string valueLists = test::valueListsOf(test::toMenu(changelog, safe));
+  std::set<std::string> names;
+  for (std::string_view list : splitContentLines(valueLists)) {
+    std::string id(list.substr(12, list.find("{0, ") - 12));
+    EXPECT_FALSE(detail::nameEnd(id).has_value()) << id;
+    for (char& c : id) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    EXPECT_TRUE(names.insert(id).second) << "two value lists named " << id;
+  }
+  EXPECT_NE(valueLists.find("OptionValue v1anews_'r2_1{0, \"\\cj-d\"}"), std::string::npos)
+      << valueLists;
+  EXPECT_EQ(test::toChangelog(valueLists, safe), roundTrip(changelog, {}));
+  // Every line shows its own text in the game, and nothing is left to warn about.
+  for (const GameRow& row : gameMenu(safe, splitContentLines(changelog))) {
+    EXPECT_EQ(row.problem, "");
   }
 }
 
