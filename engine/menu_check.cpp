@@ -504,26 +504,44 @@ class Checker {
     });
   }
 
-  // The first character of `line` that an engine's font draws otherwise.
+  // The characters of `line` that an engine's font draws otherwise, each
+  // named once (the first few of them).
   void checkGlyphs(std::size_t number, std::string_view line) {
+    constexpr std::size_t kNamed = 4;
     for (const DrawClass& drawn : classes_) {
       if (drawn.font.engine().font != ValueFont::IwadSmallFont) continue;
+      std::vector<std::string_view> seen;
+      std::string named, shownAs;
+      std::size_t more = 0;
       for (std::size_t at = 0; at < line.size();) {
         const std::size_t start = at;
         const char32_t c = detail::nextCodePoint(line, at);
         if (c < 0x80) continue;
         const std::string_view character = line.substr(start, at - start);
+        if (std::find(seen.begin(), seen.end(), character) != seen.end()) continue;
+        seen.push_back(character);
         const std::string shown = describeShown(character, drawn.font);
         if (shown.empty()) continue;
-        add(number, ProblemKind::GlyphNotInFont,
-            "the line holds \"" + std::string(character) + "\", which " +
-                (drawn.font.engine().drawsUtf8 ? std::string("the IWAD's small font has no glyph for")
-                                               : std::string("the engine draws byte by byte")) +
-                ": in the game it shows as " + shown +
-                ". Keep to ASCII letters, digits and signs for this engine.",
-            drawn.engines);
-        break;
+        if (seen.size() > kNamed) {
+          ++more;
+          continue;
+        }
+        if (!named.empty()) {
+          named += ", ";
+          shownAs += ", ";
+        }
+        named += "\"" + std::string(character) + "\"";
+        shownAs += "\"" + std::string(character) + "\" as " + shown;
       }
+      if (named.empty()) continue;
+      add(number, ProblemKind::GlyphNotInFont,
+          "the line holds " + named + (more > 0 ? " and " + std::to_string(more) + " more" : "") +
+              ", which " +
+              (drawn.font.engine().drawsUtf8 ? std::string("the IWAD's small font lacks")
+                                             : std::string("the engine draws byte by byte")) +
+              ": in the game it shows " + shownAs +
+              ". Keep to ASCII letters, digits and signs for this engine.",
+          drawn.engines);
     }
   }
 
@@ -612,7 +630,8 @@ class Checker {
       // What the game draws takes the written text's place: a long line is
       // held only once more (twice when the engines decode it differently).
       detail::scanInPlace(written);
-      std::string parts;
+      // What each engine shows, engines that show the same named together.
+      std::vector<std::pair<std::string, EngineSet>> cuts;
       for (std::size_t k = 0; k < classes_.size(); ++k) {
         const DrawClass& drawn = classes_[k];
         std::string copy;
@@ -630,10 +649,20 @@ class Checker {
           here += settings_.screens[s].label();
         }
         if (here.empty()) continue;
-        if (!parts.empty()) parts += "; ";
-        parts += here + " in " + describeEngines(drawn.engines);
+        const auto same = std::find_if(cuts.begin(), cuts.end(),
+                                       [&](const auto& cut) { return cut.first == here; });
+        if (same != cuts.end()) {
+          same->second = same->second | drawn.engines;
+        } else {
+          cuts.emplace_back(std::move(here), drawn.engines);
+        }
       }
-      if (parts.empty()) continue;
+      if (cuts.empty()) continue;
+      std::string parts;
+      for (const auto& [here, engines] : cuts) {
+        if (!parts.empty()) parts += "; ";
+        parts += here + " in " + describeEngines(engines);
+      }
       std::string message =
           rows.size() > 1 ? "row " + std::to_string(row + 1) + " of the wrapped line: " : "";
       message += "the game cuts the line at the screen's right edge: it shows " + parts +

@@ -436,12 +436,12 @@ TEST(Cli, WarnsPerEngine) {
        {"--engine=all"},
        "==S\n-caf\u00e9",
        "line 2: warning: on Zandronum and ZDoom: the line holds \"\u00e9\", which the engine "
-       "draws byte by byte: in the game it shows as \"A\" and a gap."},
+       "draws byte by byte: in the game it shows \"\u00e9\" as \"A\" and a gap."},
       {"the IWAD font lacks it",
        {"--engine=lzdoom"},
-       "==S\n-\u65e5",
-       "line 2: warning: the line holds \"\u65e5\", which the IWAD's small font has no glyph "
-       "for: in the game it shows as a gap."},
+       "==S\n-\u65e5\u00fc\u65e5",
+       "line 2: warning: the line holds \"\u65e5\", \"\u00fc\", which the IWAD's small font "
+       "lacks: in the game it shows \"\u65e5\" as a gap, \"\u00fc\" as \"U\"."},
       {"a colour letter the classic engines lack",
        {"--engine=gzdoom,zdoom"},
        "==S\n-\\cwwhite",

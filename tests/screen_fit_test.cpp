@@ -80,6 +80,21 @@ TEST(ScreenFit, ReproducesEveryMeasuredFigure) {
   }
 }
 
+// Ordinary English text in Zandronum, as the pictures show it: cut after 50
+// characters at 1280x720 and after 47 or 48 at 800x600, by the letters.
+TEST(ScreenFit, CutsOrdinaryTextWhereZandronumDoes) {
+  const std::string changelog = test::testData("long_lines_changelog.txt");
+  const auto lines = splitContentLines(changelog);
+  const struct {
+    std::size_t line, on1280x720, on800x600;
+  } expected[] = {{2, 40, 40}, {3, 44, 44}, {4, 48, 48}, {5, 50, 48}, {6, 50, 48}, {7, 50, 47}};
+  for (const auto& e : expected) {
+    const std::string line = "\x1cj" + std::string(lines.at(e.line - 1));
+    EXPECT_EQ(shownOf(Engine::Zandronum, {1280, 720}, line), e.on1280x720) << e.line;
+    EXPECT_EQ(shownOf(Engine::Zandronum, {800, 600}, line), e.on800x600) << e.line;
+  }
+}
+
 TEST(ScreenFit, StartsWhereEachEngineStartsAValue) {
   EXPECT_EQ(valueStartPixel(profileOf(Engine::GZDoom), {1280, 720}), 640 + 14);
   EXPECT_EQ(valueStartPixel(profileOf(Engine::GZDoom), {1920, 1080}), 960 + 28);
