@@ -101,10 +101,22 @@ void BM_FindMenuProblems(benchmark::State& state) {
     }
     changelog = std::move(warned);
   }
+  // Every engine of the family: the classic engines' fonts lack the
+  // sample's accented letters, so their warnings are left out by keeping to
+  // ASCII, unless the run measures them (range 2).
+  ConversionSettings settings;
+  if (state.range(2) != 0) {
+    settings.engines = EngineSet::all();
+    if (state.range(2) == 1) {
+      for (char& c : changelog) {
+        if ((static_cast<unsigned char>(c) & 0x80) != 0) c = 'e';
+      }
+    }
+  }
   const auto lines = splitContentLines(changelog);
   std::size_t problems = 0;
   for (auto _ : state) {
-    problems = findMenuProblems({}, lines).size();
+    problems = findMenuProblems(settings, lines).size();
     benchmark::DoNotOptimize(problems);
   }
   state.counters["problems"] = static_cast<double>(problems);
@@ -144,9 +156,14 @@ BENCHMARK(BM_MenuToChangelog)
     ->Complexity(benchmark::oN);
 BENCHMARK(BM_MemcpyOfChangelogOutput)->Arg(kMillion)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StreamMenuToChangelog)->Arg(kMillion)->Unit(benchmark::kMillisecond);
+// {lines, every section name warned, engines: 0 GZDoom, 1 all on ASCII text,
+// 2 all on the sample as it is}
 BENCHMARK(BM_FindMenuProblems)
-    ->Args({kMillion, 0})
-    ->Args({kMillion, 1})
+    ->Args({kMillion, 0, 0})
+    ->Args({kMillion, 1, 0})
+    ->Args({kMillion, 0, 1})
+    ->Args({kMillion, 1, 1})
+    ->Args({kMillion, 0, 2})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindChangelogProblems)->Arg(kMillion)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SplitContentLines)->Arg(kMillion)->Unit(benchmark::kMillisecond);

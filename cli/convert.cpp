@@ -371,7 +371,8 @@ void takeTargets(Options& options) {
     if (!screens) {
       throw CLI::ValidationError("--screens",
                                  "takes screens as WxH[,WxH...], each side 320 to 16384 pixels "
-                                 "(\"" + options.screens + "\")");
+                                 "(\"" +
+                                     options.screens + "\")");
     }
     settings.screens = std::move(*screens);
   }

@@ -50,12 +50,12 @@ struct Options {
   bool wrap = false;
   std::string wrapWidth;  // characters a row; empty: what fits every screen in every engine
   bool keyconf = false;
-  std::string keyLabel;   // empty: "Show the <version name> changelog"
+  std::string keyLabel;  // empty: "Show the <version name> changelog"
   std::string engines = "gzdoom";
-  std::string screens;    // empty: the screens most players use
-  std::string iwad;       // empty: Freedoom's small font
-  std::string output;     // empty: standard output
-  std::string input;      // empty or "-": standard input
+  std::string screens;  // empty: the screens most players use
+  std::string iwad;     // empty: Freedoom's small font
+  std::string output;   // empty: standard output
+  std::string input;    // empty or "-": standard input
 };
 
 // One option. A flag sets `flag`; an option with a value (`--name VALUE` or

@@ -50,7 +50,9 @@ std::vector<std::string_view> splitAtCommas(std::string_view list) {
 
 std::span<const EngineProfile> engineProfiles() { return kProfiles; }
 
-const EngineProfile& profileOf(Engine engine) { return kProfiles[static_cast<std::size_t>(engine)]; }
+const EngineProfile& profileOf(Engine engine) {
+  return kProfiles[static_cast<std::size_t>(engine)];
+}
 
 std::optional<EngineSet> parseEngineList(std::string_view list) {
   EngineSet set;

@@ -37,9 +37,9 @@ struct EngineProfile {
   bool looksUpDollar;   // a text that starts with "$" is looked up in the string table
   bool octalDropsNext;  // a decoded \NNN escape takes the character after it with it
   // Drawing.
-  bool drawsUtf8;               // false: every byte of a text is a glyph of its own
-  char lastColourLetter;        // \ca up to this letter give colours
-  bool knowsLateNamedColours;   // \c[Ice], [Fire], [Sapphire] and [Teal]
+  bool drawsUtf8;              // false: every byte of a text is a glyph of its own
+  char lastColourLetter;       // \ca up to this letter give colours
+  bool knowsLateNamedColours;  // \c[Ice], [Fire], [Sapphire] and [Teal]
   ValueFont font;
   int valueStart;  // where a value starts, in menu units from the screen's centre line
   MenuScale scale;

@@ -133,7 +133,8 @@ void drawWithFont(std::vector<TextRun>& runs, const ValueFontMetrics& font) {
         drawn.push_back(c < 256 ? font.shownByte(static_cast<unsigned char>(c)) : ' ');
       }
     } else {
-      for (const char byte : run.text) drawn.push_back(font.shownByte(static_cast<unsigned char>(byte)));
+      for (const char byte : run.text)
+        drawn.push_back(font.shownByte(static_cast<unsigned char>(byte)));
     }
     run.text = std::move(drawn);
   }
@@ -148,10 +149,10 @@ void addProblem(std::string& to, const std::string& message) {
 
 std::string_view colourName(TextColour colour) {
   constexpr std::string_view kNames[] = {
-      "Brick", "Tan",        "Gray",  "Green",     "Brown",      "Gold",     "Red",
-      "Blue",  "Orange",     "White", "Yellow",    "Untranslated", "Black",  "Light Blue",
-      "Cream", "Olive",      "Dark Green", "Dark Red", "Dark Brown", "Purple", "Dark Gray",
-      "Cyan",  "Ice",        "Fire",  "Sapphire",  "Teal",
+      "Brick", "Tan",    "Gray",       "Green",    "Brown",        "Gold",   "Red",
+      "Blue",  "Orange", "White",      "Yellow",   "Untranslated", "Black",  "Light Blue",
+      "Cream", "Olive",  "Dark Green", "Dark Red", "Dark Brown",   "Purple", "Dark Gray",
+      "Cyan",  "Ice",    "Fire",       "Sapphire", "Teal",
   };
   return kNames[static_cast<std::size_t>(colour)];
 }
@@ -264,9 +265,9 @@ std::vector<GameRow> gameMenu(const ConversionSettings& settings,
     }
     const std::string before = prefix + std::string(indent);
     const std::string written =
-        before + (settings.asTyped ? detail::escapeAsTyped(entry.text, before, removed,
-                                                           !settings.noColourCodes)
-                                   : std::string(entry.text));
+        before + (settings.asTyped
+                      ? detail::escapeAsTyped(entry.text, before, removed, !settings.noColourCodes)
+                      : std::string(entry.text));
     return colourRuns(
         detail::decodeEngineText(detail::scannedString(written), profile.octalDropsNext),
         kValueColour, profile);

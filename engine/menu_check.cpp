@@ -130,8 +130,8 @@ std::string shownAs(std::string_view sequence, const EngineProfile& engine) {
 }
 
 bool isPathCharacter(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || detail::isAsciiDigit(c) ||
-         c == '\\' || c == '/' || c == ':' || c == '.';
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || detail::isAsciiDigit(c) || c == '\\' ||
+         c == '/' || c == ':' || c == '.';
 }
 
 // The colour codes of `text` as the engine reads them: each \c, where it
@@ -181,7 +181,8 @@ std::string describeShown(std::string_view character, const ValueFontMetrics& fo
     const char32_t c = detail::nextCodePoint(character, at);
     shown.push_back(c < 256 ? font.shownByte(static_cast<unsigned char>(c)) : ' ');
   } else {
-    for (const char byte : character) shown.push_back(font.shownByte(static_cast<unsigned char>(byte)));
+    for (const char byte : character)
+      shown.push_back(font.shownByte(static_cast<unsigned char>(byte)));
   }
   if (shown == character) return {};
   std::vector<std::string> parts;
@@ -221,8 +222,8 @@ std::vector<DrawClass> drawClasses(const ConversionSettings& settings) {
     ValueFontMetrics font(engine, settings.iwadFont);
     const auto same = std::find_if(classes.begin(), classes.end(), [&](const DrawClass& c) {
       const EngineProfile& other = c.font.engine();
-      return c.rooms == rooms && other.font == engine.font &&
-             other.drawsUtf8 == engine.drawsUtf8 && other.octalDropsNext == engine.octalDropsNext &&
+      return c.rooms == rooms && other.font == engine.font && other.drawsUtf8 == engine.drawsUtf8 &&
+             other.octalDropsNext == engine.octalDropsNext &&
              other.lastColourLetter == engine.lastColourLetter;
     });
     if (same != classes.end()) {
@@ -360,8 +361,8 @@ class Checker {
       if (!chosen_.has(engine.engine)) continue;
       std::optional<std::string> text = message(engine);
       if (!text) continue;
-      const auto same = std::find_if(found.begin(), found.end(),
-                                     [&](const auto& f) { return f.first == *text; });
+      const auto same =
+          std::find_if(found.begin(), found.end(), [&](const auto& f) { return f.first == *text; });
       if (same != found.end()) {
         same->second.add(engine.engine);
       } else {
@@ -593,8 +594,10 @@ class Checker {
             readerBytes ? firstDecodedSequence(line, firstEscaped) : std::nullopt) {
       addPerEngine(number, ProblemKind::BackslashInText, [&](const EngineProfile& engine) {
         return std::optional<std::string>(
-            "the text holds \"" + std::string(*sequence) + "\", which the engine decodes: in the "
-            "game it " + shownAs(*sequence, engine) +
+            "the text holds \"" + std::string(*sequence) +
+            "\", which the engine decodes: in the "
+            "game it " +
+            shownAs(*sequence, engine) +
             " (\"C:\\Games\" shows as \"C:Games\"). Write \\\\ for a backslash, or turn on "
             "texts as typed.");
       });
@@ -612,10 +615,11 @@ class Checker {
   // their length alone.
   void checkWidth(std::size_t number, const std::string& prefix, std::string_view line) {
     const std::size_t bytes = prefix.size() + detail::kContinuationIndent.size() + line.size();
-    const bool fitsEverywhere = std::all_of(classes_.begin(), classes_.end(), [&](const DrawClass& c) {
-      return bytes * static_cast<std::size_t>(c.font.mostUnitsPerByte()) <=
-             static_cast<std::size_t>(c.fewestRoom);
-    });
+    const bool fitsEverywhere =
+        std::all_of(classes_.begin(), classes_.end(), [&](const DrawClass& c) {
+          return bytes * static_cast<std::size_t>(c.font.mostUnitsPerByte()) <=
+                 static_cast<std::size_t>(c.fewestRoom);
+        });
     if (fitsEverywhere) return;
     const bool colourCodes = !settings_.noColourCodes;
     const auto rows = detail::wrapRows(line, prefix, settings_.asTyped, rooms_, colourCodes);

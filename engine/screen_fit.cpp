@@ -35,11 +35,10 @@ char baseLetter(unsigned char byte) {
     unsigned char first, last;
     char base;
   } kBases[] = {
-      {0xC0, 0xC5, 'A'}, {0xC7, 0xC7, 'C'}, {0xC8, 0xCB, 'E'}, {0xCC, 0xCF, 'I'},
-      {0xD1, 0xD1, 'N'}, {0xD2, 0xD6, 'O'}, {0xD9, 0xDC, 'U'}, {0xDD, 0xDD, 'Y'},
-      {0xE0, 0xE5, 'a'}, {0xE7, 0xE7, 'c'}, {0xE8, 0xEB, 'e'}, {0xEC, 0xEF, 'i'},
-      {0xF1, 0xF1, 'n'}, {0xF2, 0xF6, 'o'}, {0xF9, 0xFC, 'u'}, {0xFD, 0xFD, 'y'},
-      {0xFF, 0xFF, 'y'},
+      {0xC0, 0xC5, 'A'}, {0xC7, 0xC7, 'C'}, {0xC8, 0xCB, 'E'}, {0xCC, 0xCF, 'I'}, {0xD1, 0xD1, 'N'},
+      {0xD2, 0xD6, 'O'}, {0xD9, 0xDC, 'U'}, {0xDD, 0xDD, 'Y'}, {0xE0, 0xE5, 'a'}, {0xE7, 0xE7, 'c'},
+      {0xE8, 0xEB, 'e'}, {0xEC, 0xEF, 'i'}, {0xF1, 0xF1, 'n'}, {0xF2, 0xF6, 'o'}, {0xF9, 0xFC, 'u'},
+      {0xFD, 0xFD, 'y'}, {0xFF, 0xFF, 'y'},
   };
   for (const auto& range : kBases) {
     if (byte >= range.first && byte <= range.last) return range.base;
@@ -51,20 +50,21 @@ bool isAsciiLower(unsigned char byte) { return byte >= 'a' && byte <= 'z'; }
 
 // The Freedoom: Phase 2 widths, "!" to "}" (0 where it has no patch).
 constexpr std::uint8_t kFreedoomAscii[] = {
-    4, 7, 9, 7, 9, 8, 4, 6, 6, 8, 7, 4, 7, 4, 7,           // ! " # $ % & ' ( ) * + , - . /
-    7, 5, 7, 7, 7, 7, 7, 7, 8, 7,                          // 0-9
-    4, 4, 6, 7, 6, 7, 9,                                   // : ; < = > ? @
-    9, 8, 8, 8, 7, 7, 7, 7, 6, 7, 7, 7, 9,                 // A-M
-    8, 9, 8, 9, 7, 8, 8, 8, 9, 9, 8, 8, 7,                 // N-Z
-    6, 7, 6, 7, 7, 4,                                      // [ \ ] ^ _ `
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,                 // a-m
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,                 // n-z
-    7, 4, 7,                                               // { | }
+    4, 7, 9, 7, 9, 8, 4, 6, 6, 8, 7, 4, 7, 4, 7,  // ! " # $ % & ' ( ) * + , - . /
+    7, 5, 7, 7, 7, 7, 7, 7, 8, 7,                 // 0-9
+    4, 4, 6, 7, 6, 7, 9,                          // : ; < = > ? @
+    9, 8, 8, 8, 7, 7, 7, 7, 6, 7, 7, 7, 9,        // A-M
+    8, 9, 8, 9, 7, 8, 8, 8, 9, 9, 8, 8, 7,        // N-Z
+    6, 7, 6, 7, 7, 4,                             // [ \ ] ^ _ `
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,        // a-m
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,        // n-z
+    7, 4, 7,                                      // { | }
 };
 
 IwadFont makeFreedoomFont() {
   IwadFont font;
-  for (std::size_t i = 0; i < std::size(kFreedoomAscii); ++i) font.widths[33 + i] = kFreedoomAscii[i];
+  for (std::size_t i = 0; i < std::size(kFreedoomAscii); ++i)
+    font.widths[33 + i] = kFreedoomAscii[i];
   return font;
 }
 
@@ -131,7 +131,8 @@ IwadFontRead readIwadFont(std::string_view wad) {
   std::array<std::int32_t, 256> widthOf{};
   widthOf.fill(-1);
   for (std::int32_t i = 0; i < count; ++i) {
-    const std::size_t entry = static_cast<std::size_t>(directory) + 16 * static_cast<std::size_t>(i);
+    const std::size_t entry =
+        static_cast<std::size_t>(directory) + 16 * static_cast<std::size_t>(i);
     char name[9] = {};
     std::memcpy(name, wad.data() + entry + 8, 8);
     if (std::strncmp(name, "STCFN", 5) != 0 || !detail::isAsciiDigit(name[5]) ||
@@ -142,8 +143,8 @@ IwadFontRead readIwadFont(std::string_view wad) {
     if (code < 33 || code > 255) continue;
     const std::int32_t at = readInt32(wad, entry);
     const std::int32_t size = readInt32(wad, entry + 4);
-    if (at < 0 || size < 8 || static_cast<std::uint64_t>(at) + static_cast<std::uint64_t>(size) >
-                                  wad.size()) {
+    if (at < 0 || size < 8 ||
+        static_cast<std::uint64_t>(at) + static_cast<std::uint64_t>(size) > wad.size()) {
       result.error = "the patch STCFN" + std::string(name + 5, 3) +
                      " lies outside the file: the WAD is damaged";
       return result;
@@ -248,7 +249,8 @@ ValueFontMetrics::ValueFontMetrics(const EngineProfile& engine, const IwadFont& 
     if (iwad.widths[drawn] == 0 && baseLetter(drawn) != 0) {
       drawn = static_cast<unsigned char>(baseLetter(drawn));
     }
-    if (iwad.widths[drawn] == 0 && isAsciiLower(drawn)) drawn = static_cast<unsigned char>(drawn - 32);
+    if (iwad.widths[drawn] == 0 && isAsciiLower(drawn))
+      drawn = static_cast<unsigned char>(drawn - 32);
     const int width = byte < 33 ? 0 : iwad.widths[drawn];
     if (width == 0) {
       byteGlyphs_[b] = {missing, 0};
@@ -280,7 +282,8 @@ ValueFontMetrics::Glyph ValueFontMetrics::glyph(std::string_view bytes, char32_t
 }
 
 bool ValueFontMetrics::knowsColourLetter(char letter) const {
-  const char lower = letter >= 'A' && letter <= 'Z' ? static_cast<char>(letter - 'A' + 'a') : letter;
+  const char lower =
+      letter >= 'A' && letter <= 'Z' ? static_cast<char>(letter - 'A' + 'a') : letter;
   return (lower >= 'a' && lower <= engine_->lastColourLetter) || lower == '-';
 }
 

@@ -289,7 +289,9 @@ class GameMenuView : public QWidget {
   }
 
   // The part of the screen shown, in the game's pixels.
-  double ruleLeft() const { return screen_.width / 2.0 - widthOf(std::string(63, '=')) * scale_ / 2.0; }
+  double ruleLeft() const {
+    return screen_.width / 2.0 - widthOf(std::string(63, '=')) * scale_ / 2.0;
+  }
   double leftPixels() const { return std::min<double>(ruleLeft(), start_) - 16.0 * scale_; }
   double rightPixels() const { return screen_.width + 16.0 * scale_; }
   double unit() const { return width() / (rightPixels() - leftPixels()); }
@@ -344,7 +346,8 @@ class GameMenuView : public QWidget {
     // this font's.
     int units = 0;
     for (const TextRun& run : runs) units += widthOf(run.text);
-    double x = row.kind == GameRow::Kind::Entry ? start_ : screen_.width / 2.0 - units * scale_ / 2.0;
+    double x =
+        row.kind == GameRow::Kind::Entry ? start_ : screen_.width / 2.0 - units * scale_ / 2.0;
     for (const TextRun& run : runs) {
       const Rgb rgb = rgbOf(run.colour);
       painter.setPen(QColor(rgb.red, rgb.green, rgb.blue));
@@ -726,11 +729,13 @@ void QtToolkit::showResult(ResultView view) {
     auto* choices = new QHBoxLayout;
     auto* engines = new QComboBox;
     engines->setObjectName("gameEngine");
-    for (const Engine engine : tab.engines) engines->addItem(toQt(std::string(profileOf(engine).name)));
+    for (const Engine engine : tab.engines)
+      engines->addItem(toQt(std::string(profileOf(engine).name)));
     auto* screens = new QComboBox;
     screens->setObjectName("gameScreen");
     for (const GameScreen& screen : tab.screens) screens->addItem(toQt(screen.label()));
-    for (const auto& [text, box] : {std::pair{"&Engine:", engines}, std::pair{"&Screen:", screens}}) {
+    for (const auto& [text, box] :
+         {std::pair{"&Engine:", engines}, std::pair{"&Screen:", screens}}) {
       auto* label = new QLabel(text);
       label->setBuddy(box);
       box->setAccessibleName(QString(text).remove('&').remove(':'));

@@ -5,8 +5,8 @@
 #pragma once
 
 #include <cstddef>
-#include <map>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>

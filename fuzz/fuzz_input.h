@@ -56,7 +56,8 @@ class FuzzInput {
     const std::uint8_t targets = byte();
     settings.engines = EngineSet();
     for (const EngineProfile& engine : engineProfiles()) {
-      if ((targets >> static_cast<unsigned>(engine.engine) & 1) != 0) settings.engines.add(engine.engine);
+      if ((targets >> static_cast<unsigned>(engine.engine) & 1) != 0)
+        settings.engines.add(engine.engine);
     }
     if (settings.engines.empty()) settings.engines = EngineSet(Engine::GZDoom);
     settings.noColourCodes = settings.asTyped && (targets & 0x10) != 0;

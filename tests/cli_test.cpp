@@ -256,6 +256,74 @@ TEST(Cli, EveryStatusAndOptionIsDocumentedAlike) {
   }
 }
 
+// The indented block after the README's marker "<!-- worked example: NAME -->".
+std::string workedExample(const std::string& readme, const std::string& name) {
+  const std::string marker = "<!-- worked example: " + name + " -->\n";
+  const std::size_t at = readme.find(marker);
+  if (at == std::string::npos) return {};
+  std::istringstream rest(readme.substr(at + marker.size()));
+  std::string block, line;
+  bool started = false;
+  while (std::getline(rest, line)) {
+    if (line.empty()) {
+      if (started) break;
+      continue;
+    }
+    if (!line.starts_with("    ")) break;
+    started = true;
+    block += line.substr(4) + "\n";
+  }
+  return block;
+}
+
+// Every step of the README's worked example works as written: the build
+// script's commands, run in a folder of their own, write the files it shows.
+TEST(Cli, TheReadmesWorkedExampleWorksAsWritten) {
+  const std::string readme = sourceFile("README.md");
+  const std::string changelog = workedExample(readme, "CHANGELOG.txt");
+  const std::string commands = workedExample(readme, "commands");
+  ASSERT_FALSE(changelog.empty());
+  ASSERT_FALSE(commands.empty());
+  const auto folder = std::filesystem::temp_directory_path() / "varnholt-readme-example";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const auto previous = std::filesystem::current_path();
+  std::filesystem::current_path(folder);
+  std::ofstream(folder / "CHANGELOG.txt", std::ios::binary) << changelog;
+  std::string joinedCommands = commands;
+  for (std::size_t at; (at = joinedCommands.find("\\\n")) != std::string::npos;) {
+    joinedCommands.replace(at, 2, " ");
+  }
+  std::istringstream lines(joinedCommands);
+  std::size_t ran = 0;
+  for (std::string command; std::getline(lines, command);) {
+    std::istringstream words(command);
+    std::vector<std::string> args{std::istream_iterator<std::string>(words), {}};
+    ASSERT_FALSE(args.empty());
+    ASSERT_EQ(args.front(), "varnholt-convert");
+    args.erase(args.begin());
+    std::istringstream in;
+    std::ostringstream out, err;
+    EXPECT_EQ(run(args, in, out, err), 0) << command;
+    EXPECT_EQ(err.str(), "") << command;
+    ++ran;
+  }
+  EXPECT_EQ(ran, 3u);
+  const auto content = [&](const char* name) {
+    std::ifstream file(folder / name, std::ios::binary);
+    return std::string{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  };
+  EXPECT_EQ(content("cvarinfo.changelog"), workedExample(readme, "cvarinfo.changelog"));
+  EXPECT_EQ(content("keyconf.changelog"), workedExample(readme, "keyconf.changelog"));
+  const std::string menuEnd = workedExample(readme, "menudef.changelog ends with");
+  ASSERT_FALSE(menuEnd.empty());
+  // The file ends without a line break after its last value list.
+  EXPECT_TRUE(content("menudef.changelog").ends_with(menuEnd.substr(0, menuEnd.size() - 1)))
+      << content("menudef.changelog");
+  std::filesystem::current_path(previous);
+  std::filesystem::remove_all(folder);
+}
+
 // A folder of its own for the file cases, removed again afterwards.
 class CliFiles : public testing::Test {
  protected:
@@ -392,8 +460,8 @@ TEST(Cli, CvarinfoAndMenuLink) {
     EXPECT_EQ(result.status, 2) << args.front();
     EXPECT_EQ(result.out, "");
   }
-  EXPECT_NE(runWith({"--engine=doom"}, "").err.find(
-                "known: gzdoom (uzdoom, vkdoom), lzdoom, zandronum, zdoom, all"),
+  EXPECT_NE(runWith({"--engine=doom"}, "")
+                .err.find("known: gzdoom (uzdoom, vkdoom), lzdoom, zandronum, zdoom, all"),
             std::string::npos);
 }
 
@@ -407,9 +475,9 @@ TEST(Cli, KeyconfAddsAKeyInEveryEngine) {
   EXPECT_EQ(labelled.out,
             "addkeysection \"v2.1 Changelog\" v21ChangelogKeys\n"
             "addmenukey \"Read the news\" \"openmenu v2.1Changelog\"\n");
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"--keyconf=say \"hi\""}, {"--keyconf=a;quit"},
-        {"--keyconf", "--version-name=v 1"}}) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--keyconf=say \"hi\""},
+                                               {"--keyconf=a;quit"},
+                                               {"--keyconf", "--version-name=v 1"}}) {
     const auto refused = runWith(args, "");
     EXPECT_EQ(refused.status, 1) << args.front();
     EXPECT_EQ(refused.out, "");
@@ -458,9 +526,13 @@ TEST(Cli, WarnsPerEngine) {
        "line 2: warning: the text holds \"\\ch\" right after \"s\", which starts a colour: in "
        "the game \"mods\\changelog.pk3\" shows as \"modsangelog.pk3\", from \"angelog.pk3\" on "
        "in Blue."},
-      {"no colour codes show it as typed", {"--as-typed", "--no-colour-codes"},
-       "==S\n-Delete mods\\changelog.pk3", ""},
-      {"a doubled backslash in a prefix", {"--subsection-prefix=\\\\"}, "==S\n-x",
+      {"no colour codes show it as typed",
+       {"--as-typed", "--no-colour-codes"},
+       "==S\n-Delete mods\\changelog.pk3",
+       ""},
+      {"a doubled backslash in a prefix",
+       {"--subsection-prefix=\\\\"},
+       "==S\n-x",
        "warning: the subsection prefix holds \"\\\\\", which the engine decodes: in the game it "
        "shows as one backslash before every text."},
   };
@@ -504,8 +576,11 @@ TEST(Cli, WrapsLongLinesAndJoinsThemBack) {
   // less room.
   const auto everywhere = runWith({"--wrap", "--engine=all"}, changelog);
   EXPECT_EQ(everywhere.err, "");
-  EXPECT_NE(everywhere.out.find("v1aS_1{0, \"\\cj-" + std::string(36, 'a') + "\"}\nOptionValue "
-                                "v1aS_1_w1{0, \"\\cj  " + std::string(34, 'a') + " \"}\n"
+  EXPECT_NE(everywhere.out.find("v1aS_1{0, \"\\cj-" + std::string(36, 'a') +
+                                "\"}\nOptionValue "
+                                "v1aS_1_w1{0, \"\\cj  " +
+                                std::string(34, 'a') +
+                                " \"}\n"
                                 "OptionValue v1aS_1_w2{0, \"\\cj  tail\"}"),
             std::string::npos)
       << everywhere.out;

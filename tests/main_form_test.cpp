@@ -350,8 +350,7 @@ TEST(MainForm, WrapLongLinesReachesBothDirections) {
   EXPECT_TRUE(toolkit.problems.empty()) << toolkit.problems.front().text;
   ASSERT_EQ(toolkit.views.size(), 1u);
   const std::string& menu = toolkit.views[0].tabs[0].text;
-  EXPECT_NE(menu.find("OptionValue v1aS_1_w1{0, \"\\cj  aaaaaaaaaaaaa tail\"}"),
-            std::string::npos)
+  EXPECT_NE(menu.find("OptionValue v1aS_1_w1{0, \"\\cj  aaaaaaaaaaaaa tail\"}"), std::string::npos)
       << menu;
   ASSERT_TRUE(toolkit.views[0].game.has_value());
   EXPECT_EQ(toolkit.views[0].game->rowsFor(Engine::GZDoom).size(), 3u + 3u + 2u);

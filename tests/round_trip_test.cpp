@@ -166,8 +166,8 @@ TEST(RoundTrip, SafeIdentifiersAreNamesAndComeBackAsWithout) {
 // list of a name), and the way back still gives what it gives without them.
 TEST(RoundTrip, SafeIdentifiersNeverClash) {
   const std::string changelog =
-      joined({"-before any section", "==News", "-a", "-b", "==Fixes", "-c", "==news", "-d", "==News",
-              "-e", "==News", "-f", "==", "-g", "==News_2", "-h"});
+      joined({"-before any section", "==News", "-a", "-b", "==Fixes", "-c", "==news", "-d",
+              "==News", "-e", "==News", "-f", "==", "-g", "==News_2", "-h"});
   ConversionSettings safe;
   safe.safeIdentifiers = true;
   const std::string valueLists = test::valueListsOf(test::toMenu(changelog, safe));

@@ -55,13 +55,13 @@ TEST(ScreenFit, ReproducesEveryMeasuredFigure) {
     std::size_t classicRuler, classicWs;
   };
   const Case cases[] = {
-      {{800, 600}, 1, 48, 23, 2, 48, 38},      {{1024, 768}, 1, 62, 29, 2, 57, 44},
-      {{1280, 720}, 1, 78, 37, 3, 50, 39},     {{1280, 1024}, 1, 78, 37, 3, 50, 39},
-      {{1366, 768}, 1, 83, 39, 3, 52, 41},     {{1440, 900}, 2, 43, 20, 3, 54, 42},
-      {{1600, 900}, 2, 48, 23, 3, 58, 45},     {{1680, 1050}, 2, 50, 24, 4, 50, 39},
-      {{1920, 1080}, 2, 58, 28, 4, 54, 42},    {{1920, 1200}, 2, 58, 28, 5, 47, 37},
-      {{2560, 1080}, 2, 78, 37, 4, 66, 51},    {{2560, 1440}, 2, 78, 37, 6, 50, 39},
-      {{3440, 1440}, 2, 105, 50, 6, 61, 47},   {{3840, 2160}, 3, 78, 37, 9, 50, 39},
+      {{800, 600}, 1, 48, 23, 2, 48, 38},    {{1024, 768}, 1, 62, 29, 2, 57, 44},
+      {{1280, 720}, 1, 78, 37, 3, 50, 39},   {{1280, 1024}, 1, 78, 37, 3, 50, 39},
+      {{1366, 768}, 1, 83, 39, 3, 52, 41},   {{1440, 900}, 2, 43, 20, 3, 54, 42},
+      {{1600, 900}, 2, 48, 23, 3, 58, 45},   {{1680, 1050}, 2, 50, 24, 4, 50, 39},
+      {{1920, 1080}, 2, 58, 28, 4, 54, 42},  {{1920, 1200}, 2, 58, 28, 5, 47, 37},
+      {{2560, 1080}, 2, 78, 37, 4, 66, 51},  {{2560, 1440}, 2, 78, 37, 6, 50, 39},
+      {{3440, 1440}, 2, 105, 50, 6, 61, 47}, {{3840, 2160}, 3, 78, 37, 9, 50, 39},
   };
   const std::string rulerLine = "\x1cj" + ruler(200);
   const std::string cjkLine = "\x1cj-" + times(120, "\u65e5");
@@ -127,10 +127,10 @@ TEST(ScreenFit, CountsTheCharactersShownWhole) {
        101},
       {"lowercase takes the capital's width", Engine::Zandronum, times(60, "w"), 39, 60},
       {"a blank advances half an N", Engine::Zandronum, "-" + times(100, " W"), 54, 201},
-      {"a byte engine draws each byte of a character", Engine::Zandronum,
-       times(40, "\u00e9"), 27, 40},
-      {"an unknown colour letter is swallowed too", Engine::Zandronum,
-       "\x1cw" + times(39, "W"), 39, 39},
+      {"a byte engine draws each byte of a character", Engine::Zandronum, times(40, "\u00e9"), 27,
+       40},
+      {"an unknown colour letter is swallowed too", Engine::Zandronum, "\x1cw" + times(39, "W"), 39,
+       39},
   };
   for (const Case& c : cases) {
     const EngineProfile& engine = profileOf(c.engine);
@@ -203,8 +203,10 @@ TEST(IwadFont, RefusesWhatIsNoSmallFont) {
     const char* error;
   } cases[] = {
       {"not a WAD", "PK\x03\x04 a zip file", "it is not a WAD file (no IWAD or PWAD signature)"},
-      {"damaged directory", damaged, "its lump directory lies outside the file: the WAD is damaged"},
-      {"damaged patch", truncatedPatch, "the patch STCFN065 lies outside the file: the WAD is damaged"},
+      {"damaged directory", damaged,
+       "its lump directory lies outside the file: the WAD is damaged"},
+      {"damaged patch", truncatedPatch,
+       "the patch STCFN065 lies outside the file: the WAD is damaged"},
       {"no small font", wadOf({{"TITLEPIC", 320}}),
        "it holds no small font (no STCFN033 to STCFN255 patches)"},
   };
@@ -246,7 +248,8 @@ TEST(ScreenFit, CutsWhereTheGameCutsInThePictures) {
   const ValueFontMetrics font(gzdoom, freedoomFont());
   const auto shown = [&](const GameRow& row, const GameScreen& screen) {
     std::string text;
-    for (const TextRun& run : rowInRoom(row, font, entryRoom(gzdoom, screen)).runs) text += run.text;
+    for (const TextRun& run : rowInRoom(row, font, entryRoom(gzdoom, screen)).runs)
+      text += run.text;
     return text;
   };
   for (const Expected& e : expected) {
@@ -278,8 +281,8 @@ TEST(ScreenFit, WarnsExactlyOnTheLinesCut) {
        "the game cuts the line at the screen's right edge: it shows 58 of 59 characters on "
        "1920x1080, 58 on 1920x1200 in GZDoom. Shorten the line, or turn on wrapping of long "
        "lines."},
-      {"colour codes in the text", "-" + times(30, "a") + "\\cd" + times(27, "b"), false,
-       "gzdoom", ""},
+      {"colour codes in the text", "-" + times(30, "a") + "\\cd" + times(27, "b"), false, "gzdoom",
+       ""},
       {"escapes decode to one character each", "-" + times(57, "\\x41"), false, "gzdoom", ""},
       {"as typed, a backslash shows", "-" + times(57, "\\"), true, "gzdoom", ""},
       {"double-width text", "-" + times(27, "\u65e5"), false, "gzdoom", ""},

@@ -105,9 +105,9 @@ TEST(Wrap, EveryFixtureLineFitsAndComesBack) {
           for (std::string_view list : splitContentLines(lists)) {
             const std::string drawn =
                 detail::decodeEngineText(detail::scannedString(writtenText(std::string(list))));
-            const TextFit fit = fitInRoom(
-                drawn, ValueFontMetrics(profileOf(Engine::GZDoom), freedoomFont()),
-                settings.wrapRoom);
+            const TextFit fit =
+                fitInRoom(drawn, ValueFontMetrics(profileOf(Engine::GZDoom), freedoomFont()),
+                          settings.wrapRoom);
             // A row has room, or holds a single character after its indent.
             EXPECT_TRUE(!fit.cut() || fit.total <= 3) << list;
           }

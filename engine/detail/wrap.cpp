@@ -91,8 +91,8 @@ bool drawAlike(const EngineProfile& a, const EngineProfile& b) {
 std::vector<RowRoom> rowRooms(const ConversionSettings& settings) {
   std::vector<RowRoom> rooms;
   if (settings.wrapRoom > 0) {
-    rooms.push_back({ValueFontMetrics(profileOf(Engine::GZDoom), settings.iwadFont),
-                     settings.wrapRoom, true});
+    rooms.push_back(
+        {ValueFontMetrics(profileOf(Engine::GZDoom), settings.iwadFont), settings.wrapRoom, true});
     return rooms;
   }
   if (!settings.wrapToScreens) return rooms;
