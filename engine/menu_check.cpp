@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <unordered_map>
 
@@ -211,7 +212,34 @@ struct DrawClass {
   ValueFontMetrics font;
   std::vector<int> rooms;  // for each screen of the settings
   int fewestRoom = 0;
+  // What the prefixes and a continuation row's indent take, as drawn.
+  int sectionPrefixUnits = 0, itemPrefixUnits = 0, indentUnits = 0;
+  int mostPerAsciiByte = 0;
+  const void* asciiBound = nullptr;  // classes with the same ASCII widths share it
 };
+
+// The units `written` advances as the engine draws it.
+int drawnUnits(std::string_view written, const ValueFontMetrics& font) {
+  const std::string drawn =
+      detail::decodeEngineText(detail::scannedString(written), font.engine().octalDropsNext);
+  int units = 0;
+  for (std::size_t i = 0; i < drawn.size();) {
+    if (drawn[i] == '\x1c') {
+      ++i;
+      if (i < drawn.size() && drawn[i] == '[') {
+        const std::size_t close = drawn.find(']', i);
+        i = close == std::string::npos ? drawn.size() : close + 1;
+      } else if (i < drawn.size()) {
+        detail::nextCodePoint(drawn, i);
+      }
+      continue;
+    }
+    const std::size_t start = i;
+    const char32_t c = detail::nextCodePoint(drawn, i);
+    units += font.glyph(std::string_view(drawn).substr(start, i - start), c).advance;
+  }
+  return units;
+}
 
 std::vector<DrawClass> drawClasses(const ConversionSettings& settings) {
   std::vector<DrawClass> classes;
@@ -231,7 +259,15 @@ std::vector<DrawClass> drawClasses(const ConversionSettings& settings) {
       continue;
     }
     const int fewest = rooms.empty() ? 0 : *std::min_element(rooms.begin(), rooms.end());
-    classes.push_back({EngineSet(engine.engine), font, std::move(rooms), fewest});
+    int mostPerAscii = 0;
+    for (char c = 0; c >= 0 && c < 0x7f; ++c) {
+      mostPerAscii = std::max(mostPerAscii, font.unitsBound(std::string_view(&c, 1)));
+    }
+    mostPerAscii = std::max(mostPerAscii, font.unitsBound("\x7f"));
+    classes.push_back({EngineSet(engine.engine), font, std::move(rooms), fewest,
+                       drawnUnits(settings.prefix1, font), drawnUnits(settings.prefix2, font),
+                       drawnUnits(detail::kContinuationIndent, font), mostPerAscii,
+                       engine.font == ValueFont::NewSmallFont ? nullptr : &settings.iwadFont});
   }
   return classes;
 }
@@ -344,8 +380,17 @@ class Checker {
   // chosen engines have names them.
   void add(std::size_t line, ProblemKind kind, std::string message, EngineSet where) {
     if (where.empty()) return;
-    if (!(where == chosen_)) message = "on " + describeEngines(where) + ": " + message;
+    if (!(where == chosen_)) message.insert(0, onEngines(where));
     problems_.push_back({line, kind, std::move(message)});
+  }
+
+  // "on Zandronum and ZDoom: ", made once for each set.
+  const std::string& onEngines(EngineSet where) {
+    for (const auto& [set, text] : onEngines_) {
+      if (set == where) return text;
+    }
+    onEngines_.emplace_back(where, "on " + describeEngines(where) + ": ");
+    return onEngines_.back().second;
   }
   void add(std::size_t line, ProblemKind kind, std::string message) {
     add(line, kind, std::move(message), chosen_);
@@ -509,8 +554,10 @@ class Checker {
   // named once (the first few of them).
   void checkGlyphs(std::size_t number, std::string_view line) {
     constexpr std::size_t kNamed = 4;
-    for (const DrawClass& drawn : classes_) {
+    for (std::size_t k = 0; k < classes_.size(); ++k) {
+      const DrawClass& drawn = classes_[k];
       if (drawn.font.engine().font != ValueFont::IwadSmallFont) continue;
+      auto& known = shownCache_[k];
       std::vector<std::string_view> seen;
       std::string named, shownAs;
       std::size_t more = 0;
@@ -521,7 +568,12 @@ class Checker {
         const std::string_view character = line.substr(start, at - start);
         if (std::find(seen.begin(), seen.end(), character) != seen.end()) continue;
         seen.push_back(character);
-        const std::string shown = describeShown(character, drawn.font);
+        auto cached = known.find(character);
+        if (cached == known.end()) {
+          cached =
+              known.emplace(std::string(character), describeShown(character, drawn.font)).first;
+        }
+        const std::string& shown = cached->second;
         if (shown.empty()) continue;
         if (seen.size() > kNamed) {
           ++more;
@@ -614,11 +666,27 @@ class Checker {
   // font's widest advance a byte written, so most lines are known to fit by
   // their length alone.
   void checkWidth(std::size_t number, const std::string& prefix, std::string_view line) {
-    const std::size_t bytes = prefix.size() + detail::kContinuationIndent.size() + line.size();
+    const bool section = &prefix == &settings_.prefix1;
+    const std::size_t bytes = line.size();
+    const bool ascii = !holdsNonAscii(line);
+    int lastBound = -1;
+    const DrawClass* last = nullptr;
     const bool fitsEverywhere =
         std::all_of(classes_.begin(), classes_.end(), [&](const DrawClass& c) {
-          return bytes * static_cast<std::size_t>(c.font.mostUnitsPerByte()) <=
-                 static_cast<std::size_t>(c.fewestRoom);
+          const int around = (section ? c.sectionPrefixUnits : c.itemPrefixUnits) + c.indentUnits;
+          const int perByte = ascii ? c.mostPerAsciiByte : c.font.mostUnitsPerByte();
+          if (bytes * static_cast<std::size_t>(perByte) + static_cast<std::size_t>(around) <=
+              static_cast<std::size_t>(c.fewestRoom)) {
+            return true;
+          }
+          // Classes that differ only in how they draw UTF-8 give ASCII the
+          // same bound.
+          const bool sameAsLast = ascii && last != nullptr && last->asciiBound != nullptr &&
+                                  last->asciiBound == c.asciiBound;
+          const int bound = sameAsLast ? lastBound : c.font.unitsBound(line);
+          last = &c;
+          lastBound = bound;
+          return around + bound <= c.fewestRoom;
         });
     if (fitsEverywhere) return;
     const bool colourCodes = !settings_.noColourCodes;
@@ -738,6 +806,10 @@ class Checker {
   const bool classicFont_ = std::any_of(classes_.begin(), classes_.end(), [](const DrawClass& c) {
     return c.font.engine().font == ValueFont::IwadSmallFont;
   });
+  // How each class's font shows a character, as messages say it.
+  std::vector<std::map<std::string, std::string, std::less<>>> shownCache_ =
+      std::vector<std::map<std::string, std::string, std::less<>>>(classes_.size());
+  std::vector<std::pair<EngineSet, std::string>> onEngines_;
   ChangelogWalker walker_;
   std::optional<SectionRun> run_;
   std::unordered_map<std::string, StemUse> stems_;

@@ -239,6 +239,10 @@ ValueFontMetrics::ValueFontMetrics(const EngineProfile& engine, const IwadFont& 
     for (const char narrow : std::string_view(".:,;|")) {
       byteGlyphs_[static_cast<unsigned char>(narrow)].extent = 6;
     }
+    // Every byte of a character, and a stray continuation byte alone, is
+    // worth 8 units; a character of two bytes may be double width (17).
+    for (std::size_t b = 0; b < 256; ++b) boundPerByte_[b] = b >= 0xC0 && b < 0xE0 ? 9 : 8;
+    mostPerByte_ = 9;
     return;
   }
   const int missing = (iwad.widths['N'] + 1) / 2 > 0 ? (iwad.widths['N'] + 1) / 2 : 4;
@@ -261,6 +265,14 @@ ValueFontMetrics::ValueFontMetrics(const EngineProfile& engine, const IwadFont& 
     }
     if (b < 32) shownBytes_[b] = static_cast<char>(b);  // control bytes stay what they are
     mostPerByte_ = std::max(mostPerByte_, byteGlyphs_[b].advance);
+  }
+  for (std::size_t b = 0; b < 256; ++b) {
+    // Drawn as UTF-8, a character takes at most the widest glyph, and a
+    // stray continuation byte is one the font lacks.
+    const int bound = !engine.drawsUtf8 || b < 0x80 ? byteGlyphs_[b].advance
+                      : b >= 0xC0                   ? mostPerByte_
+                                                    : missing;
+    boundPerByte_[b] = static_cast<std::uint8_t>(bound);
   }
 }
 

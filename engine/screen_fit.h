@@ -81,6 +81,13 @@ class ValueFontMetrics {
   Glyph glyph(std::string_view bytes, char32_t c) const;
   // The widest advance a byte of text can give, for quick bounds.
   int mostUnitsPerByte() const { return mostPerByte_; }
+  // At least the units a text of these bytes advances, however it decodes
+  // (colour codes and escapes counted as characters): a quick bound.
+  int unitsBound(std::string_view bytes) const {
+    int units = 0;
+    for (const char byte : bytes) units += boundPerByte_[static_cast<unsigned char>(byte)];
+    return units;
+  }
   // Whether \c followed by `letter` (a byte) gives a colour.
   bool knowsColourLetter(char letter) const;
   const EngineProfile& engine() const { return *engine_; }
@@ -94,6 +101,7 @@ class ValueFontMetrics {
   const EngineProfile* engine_;
   std::array<Glyph, 256> byteGlyphs_{};
   std::array<char, 256> shownBytes_{};
+  std::array<std::uint8_t, 256> boundPerByte_{};
   int mostPerByte_ = 8;
 };
 

@@ -51,6 +51,12 @@ std::string kindName(ProblemKind kind) {
       return "TextLostGoingBack";
     case ProblemKind::CutAtScreenEdge:
       return "CutAtScreenEdge";
+    case ProblemKind::ColourCodeInText:
+      return "ColourCodeInText";
+    case ProblemKind::UnknownColour:
+      return "UnknownColour";
+    case ProblemKind::GlyphNotInFont:
+      return "GlyphNotInFont";
   }
   return "?";
 }
