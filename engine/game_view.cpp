@@ -182,6 +182,8 @@ std::vector<GameRow> gameMenu(const ConversionSettings& settings,
   rows.reserve(content_list.size() + 5);
   rows.push_back(
       {GameRow::Kind::Title, {{settings.versionName + " Changelog", kTitleColour}}, 0, {}});
+  // The classic engines' big font has capitals only, like their small one.
+  if (profile.font == ValueFont::IwadSmallFont) drawWithFont(rows.back().runs, font);
   rows.push_back({GameRow::Kind::Rule, {{std::string(kRule), kHeaderColour}}, 0, {}});
   rows.push_back({GameRow::Kind::Empty, {}, 0, {}});
 

@@ -223,7 +223,7 @@ class GameMenuView : public QWidget {
     shown_.clear();
     shown_.reserve(rows_.size());
     for (const GameRow& row : rows_) shown_.push_back(rowInRoom(row, font_, room_));
-    setMinimumWidth(static_cast<int>((rightPixels() - leftPixels()) * 0.5));
+    setMinimumWidth(static_cast<int>((rightPixels() - leftPixels()) * 0.3));
     fitFont();
   }
 
