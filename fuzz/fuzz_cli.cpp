@@ -62,7 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string& message = err.str();
     fuzz::require(message.find("is not valid UTF-8 (byte offset ") != std::string::npos ||
                       message.find(": cannot read ") != std::string::npos ||
-                      message.find(": CVARINFO cannot define ") != std::string::npos,
+                      message.find(": CVARINFO cannot define ") != std::string::npos ||
+                      message.find(": KEYCONF cannot take the key: ") != std::string::npos ||
+                      message.find(": cannot take the small font of ") != std::string::npos,
                   "says what could not be done");
   }
   if (!err.str().empty()) fuzz::require(err.str().ends_with("\n"), "messages end their lines");

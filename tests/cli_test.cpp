@@ -392,6 +392,13 @@ TEST_F(CliFiles, FailuresKeepTheOldOutputAndNameTheFile) {
        {"--cvarinfo", "--cvar=my cvar", "-o", path("menu.txt")},
        "CVARINFO cannot define the console variable \"my cvar\": it holds characters other "
        "than ASCII letters, digits and \"_\""},
+      {"an IWAD that is none",
+       {"--iwad", path("bad.txt"), "-o", path("menu.txt")},
+       "cannot take the small font of " + path("bad.txt") +
+           ": it is not a WAD file (no IWAD or PWAD signature)"},
+      {"a missing IWAD",
+       {"--iwad", path("missing.wad"), "-o", path("menu.txt")},
+       "cannot read " + path("missing.wad") + ": No such file or directory"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
