@@ -28,6 +28,7 @@
 #include "engine/mod_files.h"
 #include "engine/screen_fit.h"
 #include "engine/text_model.h"
+#include "mod/mod_archive.h"
 
 namespace varnholt::cli {
 
@@ -85,6 +86,16 @@ constexpr OptionSpec kOptionTable[] = {
      [](Options& o) { return &o.settings.prefix1; }},
     {"--subsection-prefix", "", "TEXT", "Text before each item line's text", nullptr,
      [](Options& o) { return &o.settings.prefix2; }},
+    {"--into", "", "MOD",
+     "Write menudef.changelog, cvarinfo.changelog and keyconf.changelog into the mod MOD (a "
+     "pk3 or a folder) instead, changing nothing else of it",
+     nullptr, [](Options& o) { return &o.into; }},
+    {"--pk3", "", "FILE",
+     "Write a pk3 FILE holding only those three files instead, to try the changelog at once",
+     nullptr, [](Options& o) { return &o.pk3; }},
+    {"--force", "", "",
+     "With --into, replace those files even where varnholt-convert did not write them",
+     [](Options& o) { return &o.force; }},
     {"--output", "-o", "FILE", "Write the result to FILE, replacing it only when all went well",
      nullptr, [](Options& o) { return &o.output; }},
 };
@@ -161,6 +172,39 @@ struct FileDescriptor {
     if (fd >= 0) ::close(fd);
   }
 };
+
+// --into and --pk3: the three files written into a mod, or into a pk3 of
+// their own, then the warnings of the conversion and of the mod.
+int intoMod(const Options& options, const InputText& input, const Utf8Survey& survey,
+            std::ostream& err) {
+  const ConversionSettings& settings = options.settings;
+  std::vector<std::string_view> content_list;
+  content_list.reserve(survey.lineFeeds + 1);
+  appendContentLines(input.view(), content_list);
+  const mod::ChangelogFiles files = mod::changelogFiles(settings, content_list);
+  if (!files.error.empty()) {
+    err << kProgram << ": " << files.error << '\n';
+    return kFailed;
+  }
+  const mod::Outcome outcome =
+      options.pk3.empty() ? mod::writeIntoMod(options.into, files.files, settings, options.force)
+                          : mod::writeChangelogPk3(options.pk3, files.files);
+  if (!outcome.error.empty()) {
+    err << kProgram << ": " << outcome.error << '\n';
+    return kFailed;
+  }
+  std::size_t warnings = 0;
+  if (!options.quiet || options.strict) {
+    WarningWriter writer(err, kProgram);
+    const ProblemSink take = [&](MenuProblem&& problem) {
+      ++warnings;
+      if (!options.quiet) writer.add(problem);
+    };
+    findMenuProblems(settings, content_list, take);
+    for (MenuProblem problem : outcome.problems) take(std::move(problem));
+  }
+  return options.strict && warnings != 0 ? kProblems : kOk;
+}
 
 // Everything after parsing: the checks of the values, reading, converting,
 // writing and warning.
@@ -249,6 +293,9 @@ int convert(Options& options, std::istream& in, int inputFd, std::ostream& out, 
       return kFailed;
     }
   }
+
+  if (!options.into.empty() || !options.pk3.empty())
+    return intoMod(options, *inputText, survey, err);
 
   std::optional<AtomicFile> outputFile;
   std::ostream* sink = &out;
@@ -428,6 +475,21 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     }
     if (options.cvarinfo && options.menuLink) {
       throw CLI::ValidationError("--cvarinfo", "cannot be combined with --menu-link");
+    }
+    if (!options.into.empty() || !options.pk3.empty()) {
+      if (!options.into.empty() && !options.pk3.empty()) {
+        throw CLI::ValidationError("--into", "cannot be combined with --pk3");
+      }
+      if (options.toChangelog || options.cvarinfo || options.keyconf || options.menuLink ||
+          !options.output.empty()) {
+        throw CLI::ValidationError(
+            options.into.empty() ? "--pk3" : "--into",
+            "writes all three files itself: it cannot be combined with --to-changelog, "
+            "--cvarinfo, --keyconf, --menu-link or --output");
+      }
+    }
+    if (options.force && options.into.empty()) {
+      throw CLI::ValidationError("--force", "needs --into");
     }
     if (options.keyconf && (options.toChangelog || options.cvarinfo || options.menuLink)) {
       throw CLI::ValidationError("--keyconf",

@@ -478,9 +478,10 @@ class Checker {
       const std::string_view inside =
           endsWithLoneBackslash(whole) ? whole.substr(0, whole.size() - 1) : whole;
       if (const auto sequence = firstDecodedSequence(inside, false)) {
+        const std::string which = std::string("the ") + name;
         addPerEngine(0, ProblemKind::PrefixBackslash, [&](const EngineProfile& engine) {
           return std::optional<std::string>(
-              std::string("the ") + name + " holds \"" + std::string(*sequence) +
+              which + " holds \"" + std::string(*sequence) +
               "\", which the engine decodes: in the game it " + shownAs(*sequence, engine) +
               " before every text. Prefixes are written as they stand: use a colour code "
               "such as \"\\cj\", and \\\\ only for a backslash to be decoded into one.");

@@ -38,6 +38,7 @@ enum class ProblemKind {
   ColourCodeInText,     // a \c after a letter, digit or path character starts a colour
   UnknownColour,        // a colour code a chosen engine does not know
   GlyphNotInFont,       // a character the engine's font draws otherwise
+  ModConflict,          // the mod's own lumps clash with the files written into it
 };
 
 struct MenuProblem {

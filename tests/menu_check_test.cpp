@@ -57,6 +57,8 @@ std::string kindName(ProblemKind kind) {
       return "UnknownColour";
     case ProblemKind::GlyphNotInFont:
       return "GlyphNotInFont";
+    case ProblemKind::ModConflict:
+      return "ModConflict";
   }
   return "?";
 }
