@@ -14,6 +14,7 @@
 #include "engine/mod_files.h"
 #include "engine/screen_fit.h"
 #include "engine/text_model.h"
+#include "mod/mod_archive.h"
 
 namespace varnholt::gui {
 
@@ -219,7 +220,7 @@ int runMainForm(Toolkit& toolkit, const std::optional<std::string>& file) {
   const std::string content = valueOf(values, kContentKey);
   // The box's lines, and the result text of the one conversion.
   const auto content_list = splitContentLines(content);
-  ResultView view{std::string(kResultTitle), kResultWidthCells, {}, std::nullopt};
+  ResultView view{std::string(kResultTitle), kResultWidthCells, {}, std::nullopt, {}};
   if (windowType) {
     view.tabs.push_back({"MENUDEF", changelogToMenu(settings, content_list)});
     view.tabs.push_back({"CVARINFO and link", cvarinfoAndLink(settings)});
@@ -229,6 +230,16 @@ int runMainForm(Toolkit& toolkit, const std::optional<std::string>& file) {
       return gameMenu(settings, splitContentLines(content), engine);
     };
     view.game = std::move(game);
+    view.saveIntoMod = [settings, content](const std::string& path) {
+      const auto lines = splitContentLines(content);
+      const mod::ChangelogFiles files = mod::changelogFiles(settings, lines);
+      if (!files.error.empty()) return ModSaved{files.error, {}};
+      mod::Outcome outcome = mod::writeIntoMod(path, files.files, settings, false);
+      ModSaved saved{std::move(outcome.error), {}};
+      for (MenuProblem& problem : outcome.problems)
+        saved.warnings.push_back(std::move(problem.message));
+      return saved;
+    };
   } else {
     view.tabs.push_back({"Changelog", menuToChangelog(settings, content_list)});
   }

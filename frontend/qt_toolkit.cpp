@@ -644,6 +644,38 @@ void saveAs(QWidget& parent, const std::string& text) {
   }
 }
 
+// Asks for a pk3 or a mod folder and saves the changelog's three files
+// into it, saying what came of it.
+void saveIntoMod(QWidget& parent, const std::function<ModSaved(const std::string&)>& save) {
+  QMessageBox which(QMessageBox::Question, "Save into Mod",
+                    "Save the changelog's three files into a pk3 or into a mod folder? Nothing "
+                    "else of the mod changes.",
+                    QMessageBox::Cancel, &parent);
+  which.setObjectName("saveIntoModChoice");
+  QPushButton* pk3 = which.addButton("A pk3...", QMessageBox::AcceptRole);
+  pk3->setObjectName("A pk3...");
+  QPushButton* folder = which.addButton("A Folder...", QMessageBox::AcceptRole);
+  folder->setObjectName("A Folder...");
+  which.exec();
+  QString path;
+  if (which.clickedButton() == pk3) {
+    path = QFileDialog::getOpenFileName(&parent, "Save into a pk3", {},
+                                        "Mods (*.pk3 *.pk7 *.zip);;All files (*)");
+  } else if (which.clickedButton() == folder) {
+    path = QFileDialog::getExistingDirectory(&parent, "Save into a mod folder");
+  }
+  if (path.isEmpty()) return;
+  const ModSaved saved = save(path.toStdString());
+  if (!saved.error.empty()) {
+    QMessageBox::warning(&parent, "Cannot save into the mod", toQt(saved.error));
+    return;
+  }
+  QString text =
+      "Wrote menudef.changelog, cvarinfo.changelog and keyconf.changelog into " + path + ".";
+  for (const std::string& warning : saved.warnings) text += "\n\nWarning: " + toQt(warning);
+  QMessageBox::information(&parent, "Saved into the mod", text);
+}
+
 }  // namespace
 
 QtToolkit::QtToolkit() {
@@ -779,6 +811,11 @@ void QtToolkit::showResult(ResultView view) {
     QApplication::clipboard()->setText(QString::fromStdString(shownText()));
   });
   QObject::connect(save, &QPushButton::clicked, [&] { saveAs(dialog, shownText()); });
+  if (view.saveIntoMod) {
+    auto* into = buttons->addButton("Save into Mod...", QDialogButtonBox::ActionRole);
+    into->setObjectName("Save into Mod...");
+    QObject::connect(into, &QPushButton::clicked, [&] { saveIntoMod(dialog, view.saveIntoMod); });
+  }
   QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
   layout->addWidget(buttons);
 

@@ -147,14 +147,24 @@ struct GameTab {
   std::function<std::vector<GameRow>(Engine)> rowsFor;
 };
 
+// What saving into a mod came to: why nothing was written (empty when it
+// was), and the warnings about the mod's own lumps.
+struct ModSaved {
+  std::string error;
+  std::vector<std::string> warnings;
+};
+
 // The result window: text tabs and, when `game` is set, a last tab drawing
 // the menu as the game shows it. Copy copies the shown tab's text, Save As
 // writes it to a file (replaced whole or left as it was), Close dismisses.
+// When `saveIntoMod` is set, "Save into Mod..." asks for a pk3 or a mod
+// folder and hands its path to it.
 struct ResultView {
   std::string title;
   int widthCells = 0;
   std::vector<ResultTab> tabs;
   std::optional<GameTab> game;
+  std::function<ModSaved(const std::string& path)> saveIntoMod;
 };
 
 class Toolkit {

@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <deque>
+#include <filesystem>
 #include <fstream>
 
+#include "mod/mod_archive.h"
 #include "tests/test_support.h"
 
 namespace varnholt::gui {
@@ -152,6 +154,31 @@ TEST(MainForm, SubmitUntouchedConvertsTheSample) {
   const std::vector<std::string> expected = {"theme", "open Varnholt v2", "read", "close",
                                              "result Converted Changelog 100"};
   EXPECT_EQ(toolkit.calls, expected);
+}
+
+// "Save into Mod..." writes the three files of the converted changelog into
+// the mod the user picks, and passes on what went wrong.
+TEST(MainForm, SavesIntoAMod) {
+  ScriptedToolkit toolkit({{{}, kSubmitS}});
+  runMainForm(toolkit);
+  ASSERT_EQ(toolkit.views.size(), 1u);
+  ASSERT_TRUE(toolkit.views[0].saveIntoMod);
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / "varnholt-form-save-into-mod";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const ModSaved saved = toolkit.views[0].saveIntoMod(folder.string());
+  EXPECT_EQ(saved.error, "");
+  EXPECT_TRUE(saved.warnings.empty());
+  std::ifstream keyconf(folder / "keyconf.changelog");
+  std::string first;
+  std::getline(keyconf, first);
+  EXPECT_EQ(first + "\n", mod::kOwnMark);
+  EXPECT_TRUE(std::filesystem::exists(folder / "menudef.changelog"));
+  EXPECT_TRUE(std::filesystem::exists(folder / "cvarinfo.changelog"));
+  const ModSaved refused = toolkit.views[0].saveIntoMod((folder / "missing.pk3").string());
+  EXPECT_TRUE(refused.error.starts_with("cannot read ")) << refused.error;
+  std::filesystem::remove_all(folder);
 }
 
 TEST(MainForm, SwapThenSubmitGivesTheForwardSample) {
