@@ -1,6 +1,7 @@
 #include "cli/convert.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <stdlib.h>
 
@@ -284,7 +285,8 @@ TEST(Cli, TheReadmesWorkedExampleWorksAsWritten) {
   const std::string commands = workedExample(readme, "commands");
   ASSERT_FALSE(changelog.empty());
   ASSERT_FALSE(commands.empty());
-  const auto folder = std::filesystem::temp_directory_path() / "varnholt-readme-example";
+  const auto folder = std::filesystem::temp_directory_path() /
+                      ("varnholt-readme-example-" + std::to_string(getpid()));
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
   const auto previous = std::filesystem::current_path();

@@ -3,6 +3,7 @@
 #include "frontend/main_form.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <deque>
@@ -163,8 +164,8 @@ TEST(MainForm, SavesIntoAMod) {
   runMainForm(toolkit);
   ASSERT_EQ(toolkit.views.size(), 1u);
   ASSERT_TRUE(toolkit.views[0].saveIntoMod);
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / "varnholt-form-save-into-mod";
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                       ("varnholt-form-save-into-mod-" + std::to_string(getpid()));
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
   const ModSaved saved = toolkit.views[0].saveIntoMod(folder.string());
