@@ -28,6 +28,7 @@
 #include "engine/mod_files.h"
 #include "engine/screen_fit.h"
 #include "engine/text_model.h"
+#include "markdown/markdown_changelog.h"
 #include "mod/mod_archive.h"
 
 namespace varnholt::cli {
@@ -50,6 +51,10 @@ constexpr OptionSpec kOptionTable[] = {
      "With --as-typed, show every backslash of a text as typed, \\c included (the prefixes "
      "still colour)",
      [](Options& o) { return &o.settings.noColourCodes; }},
+    {"--from", "", "FORMAT",
+     "The input's format: changelog (the notation) or markdown (CommonMark); default markdown "
+     "for a FILE ending in .md or .markdown, else changelog",
+     nullptr, [](Options& o) { return &o.from; }},
     {"--engine", "", "NAME[,NAME...]",
      "The engines the MENUDEF is for: gzdoom (uzdoom, vkdoom), lzdoom, zandronum, zdoom or all",
      nullptr, [](Options& o) { return &o.engines; }},
@@ -173,14 +178,21 @@ struct FileDescriptor {
   }
 };
 
+// Whether the input is Markdown: by --from, else by the FILE's name.
+bool readsMarkdown(const Options& options) {
+  if (options.toChangelog) return false;
+  if (!options.from.empty()) return options.from == "markdown";
+  return markdown::isMarkdownPath(options.input);
+}
+
 // --into and --pk3: the three files written into a mod, or into a pk3 of
 // their own, then the warnings of the conversion and of the mod.
-int intoMod(const Options& options, const InputText& input, const Utf8Survey& survey,
-            std::ostream& err) {
+int intoMod(const Options& options, std::string_view input, const Utf8Survey& survey,
+            const std::optional<markdown::ChangelogFromMarkdown>& markdown, std::ostream& err) {
   const ConversionSettings& settings = options.settings;
   std::vector<std::string_view> content_list;
-  content_list.reserve(survey.lineFeeds + 1);
-  appendContentLines(input.view(), content_list);
+  content_list.reserve(markdown ? markdown->sourceLines.size() + 1 : survey.lineFeeds + 1);
+  appendContentLines(markdown ? std::string_view(markdown->changelog) : input, content_list);
   const mod::ChangelogFiles files = mod::changelogFiles(settings, content_list);
   if (!files.error.empty()) {
     err << kProgram << ": " << files.error << '\n';
@@ -200,7 +212,13 @@ int intoMod(const Options& options, const InputText& input, const Utf8Survey& su
       ++warnings;
       if (!options.quiet) writer.add(problem);
     };
-    findMenuProblems(settings, content_list, take);
+    findMenuProblems(settings, content_list, [&](MenuProblem&& problem) {
+      if (markdown) markdown::toMarkdownLine(problem, markdown->sourceLines);
+      take(std::move(problem));
+    });
+    if (markdown) {
+      for (MenuProblem problem : markdown->problems) take(std::move(problem));
+    }
     for (MenuProblem problem : outcome.problems) take(std::move(problem));
   }
   return options.strict && warnings != 0 ? kProblems : kOk;
@@ -294,8 +312,15 @@ int convert(Options& options, std::istream& in, int inputFd, std::ostream& out, 
     }
   }
 
-  if (!options.into.empty() || !options.pk3.empty())
-    return intoMod(options, *inputText, survey, err);
+  // A Markdown changelog is turned into the notation first.
+  std::optional<markdown::ChangelogFromMarkdown> markdown;
+  if (inputText && readsMarkdown(options)) {
+    markdown = markdown::changelogFromMarkdown(inputText->view());
+  }
+
+  if (!options.into.empty() || !options.pk3.empty()) {
+    return intoMod(options, inputText->view(), survey, markdown, err);
+  }
 
   std::optional<AtomicFile> outputFile;
   std::ostream* sink = &out;
@@ -331,14 +356,24 @@ int convert(Options& options, std::istream& in, int inputFd, std::ostream& out, 
     write(keyconfDefinition(settings, keyLabel));
   } else {
     // One entry a LF and one more, faulted in at once.
-    const std::string_view content = inputText->view();
-    content_list.reserve(survey.lineFeeds + 1);
+    const std::string_view content =
+        markdown ? std::string_view(markdown->changelog) : inputText->view();
+    content_list.reserve(markdown ? markdown->sourceLines.size() + 1 : survey.lineFeeds + 1);
     prefault(content_list.data(), content_list.capacity() * sizeof(std::string_view));
     appendContentLines(content, content_list);
     if (warn && !options.toChangelog) {
       beside.emplace(err, kProgram, !options.quiet, [&](const ProblemSink& take) {
         linkProblem(take);
-        findMenuProblems(settings, content_list, take);
+        if (!markdown) {
+          findMenuProblems(settings, content_list, take);
+          return;
+        }
+        // The Markdown's own lines are named, and what it left out.
+        findMenuProblems(settings, content_list, [&](MenuProblem&& problem) {
+          markdown::toMarkdownLine(problem, markdown->sourceLines);
+          take(std::move(problem));
+        });
+        for (MenuProblem problem : markdown->problems) take(std::move(problem));
       });
     }
     if (options.toChangelog) {
@@ -487,6 +522,14 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
             "writes all three files itself: it cannot be combined with --to-changelog, "
             "--cvarinfo, --keyconf, --menu-link or --output");
       }
+    }
+    if (!options.from.empty() && options.from != "markdown" && options.from != "changelog") {
+      throw CLI::ValidationError("--from",
+                                 "takes changelog or markdown (\"" + options.from + "\")");
+    }
+    if (options.from == "markdown" && options.toChangelog) {
+      throw CLI::ValidationError("--from",
+                                 "markdown reads a changelog, --to-changelog value lists");
     }
     if (options.force && options.into.empty()) {
       throw CLI::ValidationError("--force", "needs --into");

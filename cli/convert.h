@@ -53,6 +53,7 @@ struct Options {
   std::string wrapWidth;  // characters a row; empty: what fits every screen in every engine
   bool keyconf = false;
   std::string keyLabel;  // empty: "Show the <version name> changelog"
+  std::string from;      // "changelog" or "markdown"; empty: by the FILE's name
   std::string engines = "gzdoom";
   std::string screens;  // empty: the screens most players use
   std::string iwad;     // empty: Freedoom's small font

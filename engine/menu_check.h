@@ -39,6 +39,7 @@ enum class ProblemKind {
   UnknownColour,        // a colour code a chosen engine does not know
   GlyphNotInFont,       // a character the engine's font draws otherwise
   ModConflict,          // the mod's own lumps clash with the files written into it
+  MarkdownLeftOut,      // what a Markdown changelog holds that the game cannot show
 };
 
 struct MenuProblem {

@@ -12,7 +12,7 @@ cmake --build --preset fuzz
 findings=build/fuzz/findings
 mkdir -p "$findings"
 status=0
-for target in changelog_to_menu menu_to_changelog cli; do
+for target in changelog_to_menu menu_to_changelog cli markdown; do
   work=$(mktemp -d)
   cp fuzz/corpus/"$target"/* "$work"/
   echo "== fuzz_$target for ${seconds}s"

@@ -263,16 +263,19 @@ std::string workedExample(const std::string& readme, const std::string& name) {
   const std::size_t at = readme.find(marker);
   if (at == std::string::npos) return {};
   std::istringstream rest(readme.substr(at + marker.size()));
-  std::string block, line;
+  // Empty lines inside the block belong to it; the first line that is not
+  // indented ends it.
+  std::string block, line, blanks;
   bool started = false;
   while (std::getline(rest, line)) {
     if (line.empty()) {
-      if (started) break;
+      if (started) blanks += "\n";
       continue;
     }
     if (!line.starts_with("    ")) break;
     started = true;
-    block += line.substr(4) + "\n";
+    block += blanks + line.substr(4) + "\n";
+    blanks.clear();
   }
   return block;
 }
@@ -472,6 +475,53 @@ TEST(Cli, CvarinfoAndMenuLink) {
   EXPECT_NE(runWith({"--engine=doom"}, "")
                 .err.find("known: gzdoom (uzdoom, vkdoom), lzdoom, zandronum, zdoom, all"),
             std::string::npos);
+}
+
+// A Markdown changelog converts as its notation twin does, and the warnings
+// name the Markdown's lines; a FILE ending in .md is read as Markdown.
+TEST(Cli, ReadsMarkdownChangelogs) {
+  const std::string markdown = "# Changelog\n\n## New Maps\n\n- Added `MAP01`\n- Say \"hi\"\n";
+  const auto fromMarkdown = runWith({"--from=markdown"}, markdown);
+  EXPECT_EQ(fromMarkdown.status, 0);
+  EXPECT_EQ(fromMarkdown.out, runWith({}, "==New Maps\n-Added MAP01\n-Say \"hi\"").out);
+  EXPECT_NE(
+      fromMarkdown.err.find("varnholt-convert: line 3: warning: the section name \"New Maps\""),
+      std::string::npos)
+      << fromMarkdown.err;
+  EXPECT_NE(
+      fromMarkdown.err.find("varnholt-convert: line 6: warning: the line holds a double quote"),
+      std::string::npos)
+      << fromMarkdown.err;
+
+  const std::string file = std::filesystem::temp_directory_path() /
+                           ("varnholt-cli-" + std::to_string(getpid()) + "-CHANGELOG.md");
+  std::ofstream(file, std::ios::binary) << markdown;
+  EXPECT_EQ(runWith({file}, "").out, fromMarkdown.out);
+  EXPECT_NE(runWith({"--from=changelog", file}, "").out, fromMarkdown.out);
+  std::filesystem::remove(file);
+
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--from=html"}, {"--from=markdown", "--to-changelog"}}) {
+    EXPECT_EQ(runWith(args, markdown).status, 2) << args.front();
+  }
+}
+
+// The README's Markdown example gives the notation it shows.
+TEST(Cli, TheReadmesMarkdownExampleHoldsTrue) {
+  const std::string readme = sourceFile("README.md");
+  const std::string markdown = workedExample(readme, "CHANGELOG.md");
+  const std::string notation = workedExample(readme, "its notation");
+  ASSERT_FALSE(markdown.empty());
+  ASSERT_FALSE(notation.empty());
+  const std::vector<std::string> args = {"--safe-identifiers", "--as-typed", "--wrap",
+                                         "--version-name", "hf12"};
+  std::vector<std::string> fromMarkdown = args;
+  fromMarkdown.push_back("--from=markdown");
+  EXPECT_EQ(runWith(fromMarkdown, markdown).out, runWith(args, notation).out);
+  const auto warned = runWith({"--from=markdown", "--version-name", "hf12"}, markdown);
+  EXPECT_NE(warned.err.find("line 5: warning: the section name \"1.2.0 - 2026-05-01\" holds \".\""),
+            std::string::npos)
+      << warned.err;
 }
 
 TEST(Cli, KeyconfAddsAKeyInEveryEngine) {

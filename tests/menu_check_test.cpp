@@ -59,6 +59,8 @@ std::string kindName(ProblemKind kind) {
       return "GlyphNotInFont";
     case ProblemKind::ModConflict:
       return "ModConflict";
+    case ProblemKind::MarkdownLeftOut:
+      return "MarkdownLeftOut";
   }
   return "?";
 }
