@@ -14,6 +14,7 @@
 #include "engine/mod_files.h"
 #include "engine/screen_fit.h"
 #include "engine/text_model.h"
+#include "markdown/markdown_changelog.h"
 #include "mod/mod_archive.h"
 
 namespace varnholt::gui {
@@ -50,20 +51,51 @@ Values initialValues(const WindowLayout& layout) {
         values[box->key] = box->initialText;
       } else if (const auto* check = std::get_if<CheckBox>(&element)) {
         values[check->key].assign(1, check->checked ? '1' : '0');
+      } else if (const auto* choice = std::get_if<Choice>(&element)) {
+        values[choice->key] = choice->initial;
       }
     }
   }
   return values;
 }
 
+// The changelog the box gives the way to a menu: its text, or what its
+// Markdown turns into, with each line's Markdown line and what it left out.
+struct ForwardInput {
+  std::string changelog;
+  std::optional<markdown::ChangelogFromMarkdown> markdown;
+  std::string_view text() const { return markdown ? markdown->changelog : changelog; }
+};
+
+ForwardInput forwardInput(const Values& values) {
+  ForwardInput input;
+  if (valueOf(values, kInputKey) == kInputMarkdown) {
+    input.markdown = markdown::changelogFromMarkdown(valueOf(values, kContentKey));
+  } else {
+    input.changelog = valueOf(values, kContentKey);
+  }
+  return input;
+}
+
 // The problems of the current direction, worded as the converter prints
-// them ("line N: " and the message).
+// them ("line N: " and the message); for Markdown, the Markdown's lines.
 std::vector<ProblemRow> problemRows(const Values& values, bool windowType) {
   const ConversionSettings settings = settingsOf(values);
   const std::string content = valueOf(values, kContentKey);
-  const auto content_list = splitContentLines(content);
-  const auto problems = windowType ? findMenuProblems(settings, content_list)
-                                   : findChangelogProblems(settings, content_list);
+  std::vector<MenuProblem> problems;
+  if (windowType) {
+    const ForwardInput input = forwardInput(values);
+    problems = findMenuProblems(settings, splitContentLines(input.text()));
+    if (input.markdown) {
+      for (MenuProblem& problem : problems) {
+        markdown::toMarkdownLine(problem, input.markdown->sourceLines);
+      }
+      problems.insert(problems.end(), input.markdown->problems.begin(),
+                      input.markdown->problems.end());
+    }
+  } else {
+    problems = findChangelogProblems(settings, splitContentLines(content));
+  }
   std::vector<ProblemRow> rows;
   rows.reserve(problems.size());
   for (const MenuProblem& problem : problems) {
@@ -134,7 +166,10 @@ WindowLayout mainFormLayout() {
            Label{"Subsection Prefix"}, InputField{key(kPrefix2Key), initial.prefix2, 12}},
           {CheckBox{key(kSafeKey), "Safe identifiers", false},
            CheckBox{key(kTypedKey), "Show texts as typed", false},
-           CheckBox{key(kWrapKey), "Wrap long lines", false}},
+           CheckBox{key(kWrapKey), "Wrap long lines", false}, Label{"Input"},
+           Choice{key(kInputKey),
+                  {std::string(kInputChangelog), std::string(kInputMarkdown)},
+                  std::string(kInputChangelog)}},
           {TextBox{key(kContentKey), std::string(forwardSample), 62, 7, "Changelog"}},
           {ProblemList{key(kProblemsKey), 4, "Problems"}},
           {Button{std::string(kSubmit), "Ctrl+Return"}, Button{std::string(kCancel), "Esc"},
@@ -171,6 +206,10 @@ int runMainForm(Toolkit& toolkit, const std::optional<std::string>& file) {
   const auto load = [&](const std::string& path) {
     std::string error;
     if (const auto text = readChangelog(path, error)) {
+      // A Markdown file sets the Input choice, any other file clears it.
+      const std::string input(markdown::isMarkdownPath(path) ? kInputMarkdown : kInputChangelog);
+      window->choose(std::string(kInputKey), input);
+      values[std::string(kInputKey)] = input;
       put(*text);
     } else {
       toolkit.showMessage("Cannot open the file", error);
@@ -217,8 +256,10 @@ int runMainForm(Toolkit& toolkit, const std::optional<std::string>& file) {
   if (cancel == -1) return 0;
 
   const ConversionSettings settings = settingsOf(values);
-  const std::string content = valueOf(values, kContentKey);
-  // The box's lines, and the result text of the one conversion.
+  // The box's lines (the changelog its Markdown gives), and the result text
+  // of the one conversion.
+  const std::string content =
+      windowType ? std::string(forwardInput(values).text()) : valueOf(values, kContentKey);
   const auto content_list = splitContentLines(content);
   ResultView view{std::string(kResultTitle), kResultWidthCells, {}, std::nullopt, {}};
   if (windowType) {

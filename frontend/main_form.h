@@ -25,6 +25,11 @@ inline constexpr std::string_view kSafeKey = "-SAFE-";
 inline constexpr std::string_view kTypedKey = "-TYPED-";
 inline constexpr std::string_view kWrapKey = "-WRAP-";
 inline constexpr std::string_view kProblemsKey = "-PROBLEMS-";
+inline constexpr std::string_view kInputKey = "-INPUT-";
+
+// The Input choice: the box holds the notation, or a Markdown changelog.
+inline constexpr std::string_view kInputChangelog = "Changelog";
+inline constexpr std::string_view kInputMarkdown = "Markdown";
 
 inline constexpr std::string_view kDiscardTitle = "Discard the changelog?";
 inline constexpr std::string_view kDiscard = "Discard";

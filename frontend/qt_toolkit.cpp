@@ -469,7 +469,16 @@ class QtWindow : public Window {
     for (const auto& [key, check] : checks_) {
       event.values[key].assign(1, check->isChecked() ? '1' : '0');
     }
+    for (const auto& [key, choice] : choices_)
+      event.values[key] = choice->currentText().toStdString();
     return event;
+  }
+
+  void choose(const std::string& key, const std::string& option) override {
+    if (const auto found = choices_.find(key); found != choices_.end()) {
+      const QSignalBlocker quiet(found->second);
+      found->second->setCurrentText(toQt(option));
+    }
   }
 
   void setText(const std::string& key, const std::string& text) override {
@@ -585,6 +594,22 @@ class QtWindow : public Window {
     checks_.emplace(check.key, box);
   }
 
+  void add(const Choice& choice, QHBoxLayout& line, QLabel*& pendingLabel) {
+    auto* box = new QComboBox;
+    box->setObjectName(toQt(choice.key));
+    for (const std::string& option : choice.options) box->addItem(toQt(option));
+    box->setCurrentText(toQt(choice.initial));
+    if (pendingLabel != nullptr) {
+      // A screen reader names a combo box after its buddy label.
+      pendingLabel->setBuddy(box);
+      box->setAccessibleName(pendingLabel->text());
+      pendingLabel = nullptr;
+    }
+    QObject::connect(box, &QComboBox::currentIndexChanged, [this] { edited(); });
+    line.addWidget(box);
+    choices_.emplace(choice.key, box);
+  }
+
   void add(const ProblemList& problems, QHBoxLayout& line, QLabel*&) {
     auto* list = new QListWidget;
     list->setObjectName(toQt(problems.key));
@@ -623,6 +648,7 @@ class QtWindow : public Window {
   std::map<std::string, QLineEdit*> fields_;
   std::map<std::string, ChangelogBox*> boxes_;
   std::map<std::string, QCheckBox*> checks_;
+  std::map<std::string, QComboBox*> choices_;
   std::map<std::string, QListWidget*> lists_;
   QEventLoop* loop_ = nullptr;
   std::deque<Event> pending_;

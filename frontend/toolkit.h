@@ -50,6 +50,14 @@ struct CheckBox {
   bool checked = false;
 };
 
+// A choice of one of `options` (a combo box); its value in an event is the
+// option chosen. A Label just before it names it.
+struct Choice {
+  std::string key;
+  std::vector<std::string> options;
+  std::string initial;
+};
+
 // A list of problems, one row each; activating a row reports its line.
 struct ProblemList {
   std::string key;
@@ -64,7 +72,7 @@ struct Button {
   std::string shortcut;
 };
 
-using Element = std::variant<Label, InputField, TextBox, CheckBox, ProblemList, Button>;
+using Element = std::variant<Label, InputField, TextBox, CheckBox, Choice, ProblemList, Button>;
 using Row = std::vector<Element>;
 
 struct WindowLayout {
@@ -110,6 +118,9 @@ class Window {
 
   // The text box's text as it holds it now.
   virtual std::string text(const std::string& key) const = 0;
+
+  // Picks `option` in the choice with this key; no edit is reported.
+  virtual void choose(const std::string& key, const std::string& option) = 0;
 
   // Shows `rows` in the problem list with key `listKey`, and marks the lines
   // they name in the margin of the text box with key `boxKey`.

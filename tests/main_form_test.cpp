@@ -117,6 +117,10 @@ class ScriptedToolkit : public Toolkit {
 
     std::string text(const std::string& key) const override { return owner_.values[key]; }
 
+    void choose(const std::string& key, const std::string& option) override {
+      owner_.values[key] = option;
+    }
+
     void setProblems(const std::string&, const std::string&,
                      const std::vector<ProblemRow>& rows) override {
       owner_.problems = rows;
@@ -364,6 +368,33 @@ TEST(MainForm, OptionsReachTheConversionAndTheResultHasItsTabs) {
   ASSERT_EQ(back.views[0].tabs.size(), 1u);
   EXPECT_EQ(back.views[0].tabs[0].text, "==A \"q\"");
   EXPECT_FALSE(back.views[0].game.has_value());
+}
+
+// With Input Markdown the box's Markdown is converted, its problems name its
+// own lines, and opening a .md file chooses Markdown by itself.
+TEST(MainForm, ConvertsMarkdownChangelogs) {
+  const std::string markdown = "# Changelog\n\n## News\n\n- Added `MAP01`\n- say \"hi\"\n";
+  ScriptedToolkit toolkit(
+      {{{{std::string(kInputKey), std::string(kInputMarkdown)}, {kContentS, markdown}},
+        std::nullopt,
+        Event::Kind::Edited},
+       {{}, kSubmitS}});
+  runMainForm(toolkit);
+  ASSERT_FALSE(toolkit.problems.empty());
+  EXPECT_EQ(toolkit.problems.front().line, 6u);  // the quote, on the Markdown's line 6
+  ASSERT_EQ(toolkit.views.size(), 1u);
+  ConversionSettings settings;
+  EXPECT_EQ(toolkit.views[0].tabs[0].text,
+            changelogToMenu(settings, splitContentLines("==News\n-Added MAP01\n-say \"hi\"")));
+
+  const std::string path = std::filesystem::temp_directory_path() /
+                           ("varnholt-form-" + std::to_string(getpid()) + "-CHANGELOG.md");
+  std::ofstream(path, std::ios::binary) << markdown;
+  ScriptedToolkit opened({{{}, kSubmitS}});
+  runMainForm(opened, path);
+  EXPECT_EQ(opened.values[std::string(kInputKey)], kInputMarkdown);
+  EXPECT_EQ(opened.views.at(0).tabs[0].text, toolkit.views[0].tabs[0].text);
+  std::filesystem::remove(path);
 }
 
 // "Wrap long lines" continues a line too wide for 1920x1080 on a second row, in
