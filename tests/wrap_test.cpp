@@ -2,10 +2,13 @@
 // room in the game, and that the way back joins them into the line again.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "engine/detail/menudef_text.h"
+#include "engine/detail/wrap.h"
 #include "engine/game_view.h"
 #include "engine/menu_check.h"
 #include "engine/screen_fit.h"
@@ -149,6 +152,59 @@ TEST(Wrap, RowsShowInEveryEngineOnEveryScreenAndNeedNoWarning) {
   EXPECT_EQ(test::toChangelog(lists, settings),
             test::toChangelog(test::valueListsOf(test::toMenu(changelog, unwrapped)), unwrapped));
   EXPECT_NE(test::toChangelog(lists, {}).find("\n  "), std::string::npos);
+}
+
+// With every option that helps, an everyday changelog shows in every engine
+// on every screen line for line as typed (its colour codes aside), or the
+// line is warned about; and no line that shows as typed is warned about.
+TEST(Wrap, EveryLineShowsAsTypedEverywhereOrIsWarned) {
+  for (const char* fixture :
+       {"family_changelog.txt", "paths_changelog.txt", "sample_changelog.txt"}) {
+    SCOPED_TRACE(fixture);
+    const std::string changelog = test::testData(fixture);
+    const auto lines = splitContentLines(changelog);
+    ConversionSettings settings;
+    settings.engines = EngineSet::all();
+    settings.safeIdentifiers = true;
+    settings.asTyped = true;
+    settings.wrapToScreens = true;
+    for (const EngineProfile& engine : engineProfiles()) {
+      SCOPED_TRACE(engine.name);
+      const ValueFontMetrics font(engine, settings.iwadFont);
+      const auto rows = gameMenu(settings, lines, engine.engine);
+      // Each line's rows joined, the continuation indent taken off.
+      std::map<std::size_t, std::string> shown;
+      std::map<std::size_t, bool> warned;
+      for (const GameRow& row : rows) {
+        if (row.kind != GameRow::Kind::Entry) continue;
+        std::string text;
+        for (const TextRun& run : row.runs) text += run.text;
+        if (shown.contains(row.line) && text.starts_with(detail::kContinuationIndent)) {
+          text.erase(0, detail::kContinuationIndent.size());
+        }
+        shown[row.line] += text;
+        warned[row.line] = warned[row.line] || !row.problem.empty();
+        for (const GameScreen& screen : settings.screens) {
+          EXPECT_FALSE(rowInRoom(row, font, entryRoom(engine, screen)).cut) << screen.label();
+        }
+      }
+      for (const auto& [line, text] : shown) {
+        // What was typed, less the colour codes meant as such (after a
+        // blank, or the reset), as the engine's font draws it.
+        std::string typed(lines[line - 1]);
+        for (std::size_t at = typed.find("\\c"); at != std::string::npos;
+             at = typed.find("\\c", at + 1)) {
+          if (at > 0 && typed[at - 1] != ' ' && typed[at + 2] != '-') continue;
+          typed.erase(at, typed[at + 2] == '[' ? typed.find(']', at) - at + 1 : 3);
+          --at;
+        }
+        if (engine.font == ValueFont::IwadSmallFont) {
+          for (char& c : typed) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        }
+        EXPECT_NE(text == typed, warned[line]) << "line " << line << ": " << text;
+      }
+    }
+  }
 }
 
 }  // namespace
