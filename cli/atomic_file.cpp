@@ -7,10 +7,15 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <vector>
+
+#include "mod/utf8_path.h"
 
 namespace varnholt::cli {
 
+#ifndef _WIN32
 namespace {
 
 std::string folderOf(const std::string& path) {
@@ -26,7 +31,45 @@ mode_t newFileMode() {
 }
 
 }  // namespace
+#endif
 
+#ifdef _WIN32
+// Windows: the names are UTF-8, a file's permissions are its own, and a
+// rename replaces the target through the filesystem library.
+AtomicFile::AtomicFile(std::string path) : path_(std::move(path)) {
+  temporary_ = path_ + ".varnholt-new";
+  stream_.open(utf8Path(temporary_), std::ios::binary | std::ios::trunc);
+  if (!stream_) fail("cannot create a temporary file beside " + path_);
+}
+
+AtomicFile::~AtomicFile() {
+  std::error_code ignored;
+  if (!committed_ && !temporary_.empty()) std::filesystem::remove(utf8Path(temporary_), ignored);
+}
+
+void AtomicFile::fail(const std::string& what) {
+  if (error_.empty()) error_ = what + ": " + (errno != 0 ? std::strerror(errno) : "write failed");
+}
+
+bool AtomicFile::commit() {
+  if (!ok()) return false;
+  errno = 0;
+  stream_.flush();
+  stream_.close();
+  if (!stream_) {
+    fail("cannot write " + path_);
+    return false;
+  }
+  std::error_code status;
+  std::filesystem::rename(utf8Path(temporary_), utf8Path(path_), status);
+  if (status) {
+    error_ = "cannot replace " + path_ + ": " + status.message();
+    return false;
+  }
+  committed_ = true;
+  return true;
+}
+#else
 AtomicFile::AtomicFile(std::string path) : path_(std::move(path)) {
   std::string pattern = folderOf(path_) + ".varnholt-XXXXXX";
   std::vector<char> name(pattern.begin(), pattern.end());
@@ -74,5 +117,6 @@ bool AtomicFile::commit() {
   committed_ = true;
   return true;
 }
+#endif
 
 }  // namespace varnholt::cli

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <istream>
 #include <iterator>
@@ -18,6 +19,7 @@
 #include <optional>
 #include <ostream>
 #include <string_view>
+#include <system_error>
 
 #include "cli/atomic_file.h"
 #include "cli/input_text.h"
@@ -30,6 +32,7 @@
 #include "engine/text_model.h"
 #include "markdown/markdown_changelog.h"
 #include "mod/mod_archive.h"
+#include "mod/utf8_path.h"
 
 namespace varnholt::cli {
 
@@ -167,6 +170,16 @@ std::span<const OptionSpec> optionTable() { return kOptionTable; }
 
 namespace {
 
+// The file named in UTF-8, open for reading; -1 with errno set when it
+// cannot be opened.
+int openToRead(const std::string& name) {
+#ifdef _WIN32
+  return _wopen(utf8Path(name).c_str(), _O_RDONLY | _O_BINARY);
+#else
+  return ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+#endif
+}
+
 // An open file, closed at the end of its scope.
 struct FileDescriptor {
   int fd = -1;
@@ -252,7 +265,7 @@ int convert(Options& options, std::istream& in, int inputFd, std::ostream& out, 
     }
   }
   if (!options.iwad.empty()) {
-    std::ifstream file(options.iwad, std::ios::binary);
+    std::ifstream file(utf8Path(options.iwad), std::ios::binary);
     std::string wad;
     if (file) wad.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     if (!file && !file.eof()) {
@@ -277,9 +290,9 @@ int convert(Options& options, std::istream& in, int inputFd, std::ostream& out, 
   if (!options.input.empty() && options.input != "-") {
     inputName = options.input;
     errno = 0;
-    struct stat status {};
-    if (stat(options.input.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) errno = EISDIR;
-    if (errno == 0) file.fd = ::open(options.input.c_str(), O_RDONLY | O_CLOEXEC);
+    std::error_code ignored;
+    if (std::filesystem::is_directory(utf8Path(options.input), ignored)) errno = EISDIR;
+    if (errno == 0) file.fd = openToRead(options.input);
     if (file.fd < 0) {
       err << kProgram << ": cannot read " << options.input << ": "
           << std::strerror(errno != 0 ? errno : EIO) << '\n';

@@ -1,8 +1,10 @@
 #include "cli/input_text.h"
 
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifndef _WIN32
+#include <sys/mman.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -45,6 +47,7 @@ InputText::InputText(std::istream& in) {
 
 InputText::InputText(int fd) {
   struct stat status {};
+#ifndef _WIN32
   if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
     const off_t offset = lseek(fd, 0, SEEK_CUR);
     if (offset >= 0 && offset < status.st_size) {
@@ -61,6 +64,10 @@ InputText::InputText(int fd) {
       }
     }
   }
+#else
+  // Windows has no mmap here: the file is read, in one block where its size is known.
+  fstat(fd, &status);
+#endif
   std::size_t capacity = 1 << 16;
   if (S_ISREG(status.st_mode) && status.st_size > 0) {
     capacity = static_cast<std::size_t>(status.st_size) + 1;
@@ -79,11 +86,13 @@ InputText::InputText(int fd) {
 }
 
 InputText::~InputText() {
+#ifndef _WIN32
   if (map_ != nullptr) {
     munmap(map_, mapLength_);
-  } else {
-    std::free(data_);
+    return;
   }
+#endif
+  std::free(data_);
 }
 
 // The C library serves large blocks by remapping pages instead of copying

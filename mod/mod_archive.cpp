@@ -16,6 +16,7 @@
 #include "engine/changelog_to_menu.h"
 #include "engine/detail/text_ops.h"
 #include "engine/mod_files.h"
+#include "mod/utf8_path.h"
 
 namespace varnholt::mod {
 
@@ -171,12 +172,13 @@ std::string refusedForeign(const std::string& path, std::string_view name) {
 Outcome intoPk3(const std::string& path, std::span<const ChangelogFile> files,
                 const ConversionSettings& settings, bool force) {
   std::error_code status;
-  if (!fs::is_regular_file(path, status)) {
+  if (!fs::is_regular_file(utf8Path(path), status)) {
     return failed("cannot read " + path + ": " +
                   (status ? status.message() : std::string("not a file or a folder")));
   }
   // Renaming over a write-protected pk3 would succeed; honour the protection.
-  if ((fs::status(path, status).permissions() & fs::perms::owner_write) == fs::perms::none) {
+  if ((fs::status(utf8Path(path), status).permissions() & fs::perms::owner_write) ==
+      fs::perms::none) {
     return failed("cannot write " + path + ": it is read-only");
   }
   int code = 0;
@@ -188,7 +190,7 @@ Outcome intoPk3(const std::string& path, std::span<const ChangelogFile> files,
     zip_error_fini(&error);
     if (code == ZIP_ER_NOZIP) {
       // A zip's first entry is there, but its directory cannot be found.
-      std::ifstream in(path, std::ios::binary);
+      std::ifstream in(utf8Path(path), std::ios::binary);
       char signature[4] = {};
       in.read(signature, 4);
       why = std::string_view(signature, 4) == std::string_view("PK\x03\x04", 4)
@@ -239,14 +241,14 @@ std::string writeWhole(const fs::path& target, std::string_view text) {
       const std::string why = std::strerror(errno != 0 ? errno : EIO);
       std::error_code ignored;
       fs::remove(temporary, ignored);
-      return "cannot write " + target.string() + ": " + why;
+      return "cannot write " + utf8Name(target) + ": " + why;
     }
   }
   std::error_code status;
   fs::rename(temporary, target, status);
   if (status) {
     fs::remove(temporary, status);
-    return "cannot replace " + target.string() + ": " + status.message();
+    return "cannot replace " + utf8Name(target) + ": " + status.message();
   }
   return {};
 }
@@ -256,9 +258,12 @@ Outcome intoFolder(const std::string& path, std::span<const ChangelogFile> files
   std::vector<ModLump> lumps;
   std::error_code status;
   std::vector<fs::path> candidates;
-  for (const auto& entry : fs::directory_iterator(path, status)) candidates.push_back(entry.path());
+  for (const auto& entry : fs::directory_iterator(utf8Path(path), status)) {
+    candidates.push_back(entry.path());
+  }
   if (status) return failed("cannot read " + path + ": " + status.message());
-  const fs::path filters = fs::path(path) / "filter";
+  const fs::path root = utf8Path(path);
+  const fs::path filters = root / "filter";
   if (fs::is_directory(filters, status)) {
     for (const auto& game : fs::directory_iterator(filters, status)) {
       if (!game.is_directory()) continue;
@@ -269,14 +274,14 @@ Outcome intoFolder(const std::string& path, std::span<const ChangelogFile> files
   }
   for (const fs::path& file : candidates) {
     if (!fs::is_regular_file(file, status)) continue;
-    const std::string name = fs::relative(file, path, status).generic_string();
+    const std::string name = utf8Name(fs::relative(file, root, status));
     const bool ours = isOurName(name, files);
     const std::string lump = lumpOf(name);
     if (!ours && lump != "menudef" && lump != "cvarinfo") continue;
     std::ifstream in(file, std::ios::binary);
     std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     if (!in && !in.eof())
-      return failed("cannot read " + file.string() + ": " + std::strerror(errno));
+      return failed("cannot read " + utf8Name(file) + ": " + std::strerror(errno));
     if (ours) {
       if (!force && !text.starts_with(kOwnMark)) return failed(refusedForeign(path, name));
       continue;
@@ -286,10 +291,9 @@ Outcome intoFolder(const std::string& path, std::span<const ChangelogFile> files
   Outcome outcome{{}, checkModLumps(lumps, files, settings)};
   for (const ChangelogFile& file : files) {
     // A file of ours under another case is replaced under its own name.
-    fs::path target = fs::path(path) / std::string(file.name);
+    fs::path target = root / std::string(file.name);
     for (const fs::path& existing : candidates) {
-      if (existing.parent_path() == fs::path(path) &&
-          lower(existing.filename().string()) == file.name) {
+      if (existing.parent_path() == root && lower(utf8Name(existing.filename())) == file.name) {
         target = existing;
       }
     }
@@ -383,16 +387,18 @@ std::vector<MenuProblem> checkModLumps(std::span<const ModLump> lumps,
 Outcome writeIntoMod(const std::string& path, std::span<const ChangelogFile> files,
                      const ConversionSettings& settings, bool force) {
   std::error_code status;
-  if (fs::is_directory(path, status)) return intoFolder(path, files, settings, force);
+  if (fs::is_directory(utf8Path(path), status)) return intoFolder(path, files, settings, force);
   return intoPk3(path, files, settings, force);
 }
 
 Outcome writeChangelogPk3(const std::string& path, std::span<const ChangelogFile> files) {
   std::error_code status;
-  if (fs::is_directory(path, status)) return failed("cannot write " + path + ": it is a folder");
+  if (fs::is_directory(utf8Path(path), status)) {
+    return failed("cannot write " + path + ": it is a folder");
+  }
   // A new archive beside the old, renamed over it when whole.
   const std::string temporary = path + ".varnholt-new";
-  fs::remove(temporary, status);
+  fs::remove(utf8Path(temporary), status);
   int code = 0;
   Archive archive{zip_open(temporary.c_str(), ZIP_CREATE | ZIP_EXCL, &code)};
   if (archive.zip == nullptr) {
@@ -408,9 +414,9 @@ Outcome writeChangelogPk3(const std::string& path, std::span<const ChangelogFile
   if (zip_close(archive.zip) != 0)
     return failed("cannot write " + path + ": " + zipError(archive.zip));
   archive.zip = nullptr;
-  fs::rename(temporary, path, status);
+  fs::rename(utf8Path(temporary), utf8Path(path), status);
   if (status) {
-    fs::remove(temporary, status);
+    fs::remove(utf8Path(temporary), status);
     return failed("cannot replace " + path + ": " + status.message());
   }
   return {};

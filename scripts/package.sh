@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Builds the Debian package build/package/varnholt_<version>_<arch>.deb.
+# Builds the Debian package build/package/varnholt_<version>_<arch>.deb, and
+# build/package/varnholt-convert-<version>-windows-x86_64.zip: the converter
+# for Windows with the README and the licence.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh dpkg-dev
@@ -7,3 +9,15 @@ cmake --preset package -DVARNHOLT_WERROR="${VARNHOLT_WERROR:-OFF}"
 cmake --build --preset package
 (cd build/package && cpack -G DEB)
 ls build/package/varnholt_*.deb
+
+# The converter for Windows, with the README and the licence, in a zip.
+bash scripts/build-windows.sh
+version=$(sed -n 's/^project(varnholt VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+bundle=build/package/varnholt-convert-$version-windows-x86_64
+rm -rf "$bundle" "$bundle.zip"
+mkdir -p "$bundle"
+cp build/windows/cli/varnholt-convert.exe "$bundle/"
+cp README.md "$bundle/README.md"
+cp LICENSE "$bundle/LICENSE.txt"
+(cd build/package && zip -q -X -r "$(basename "$bundle").zip" "$(basename "$bundle")")
+ls "$bundle.zip"
