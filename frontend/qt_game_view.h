@@ -1,0 +1,210 @@
+// The menu as the game draws it, painted from the engine's rows.
+#pragma once
+
+#include <QEvent>
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QHelpEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QToolTip>
+#include <QWidget>
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/detail/text_ops.h"
+#include "engine/game_view.h"
+#include "engine/screen_fit.h"
+#include "frontend/qt_support.h"
+#include "frontend/toolkit.h"
+
+namespace varnholt::gui {
+
+// The menu as an engine draws it on a chosen screen: black, the title large
+// and centred, the rules centred in the header colour, each entry's text
+// starting where that engine starts a value, in its colours, and ending
+// where the game cuts it, at the dotted right edge of the screen. The view
+// shows the part of the screen from the rules' (or the values') left end to
+// that edge, scaled to its width, each character at its place in the game's
+// pixels. A row the game shows otherwise than typed has a red mark at its
+// left; hovering it tells why.
+class GameMenuView : public QWidget {
+ public:
+  GameMenuView(const GameTab& tab)
+      : tab_(tab), font_(profileOf(tab.engines.front()), tab.iwadFont) {
+    setObjectName("gameView");
+    setAccessibleName("In the game");
+    setMouseTracking(true);
+    show(tab.engines.front(), tab.screens.front());
+  }
+
+  // Draws the menu as `engine` shows it on `screen`.
+  void show(Engine engine, const GameScreen& screen) {
+    if (rows_.empty() || engine != engine_) {
+      rows_ = tab_.rowsFor(engine);
+      engine_ = engine;
+      font_ = ValueFontMetrics(profileOf(engine), tab_.iwadFont);
+    }
+    screen_ = screen;
+    const EngineProfile& profile = profileOf(engine);
+    scale_ = menuScale(profile, screen);
+    start_ = valueStartPixel(profile, screen);
+    room_ = entryRoom(profile, screen);
+    shown_.clear();
+    shown_.reserve(rows_.size());
+    for (const GameRow& row : rows_) shown_.push_back(rowInRoom(row, font_, room_));
+    setMinimumWidth(static_cast<int>((rightPixels() - leftPixels()) * 0.3));
+    fitFont();
+  }
+
+  // The rows' texts as shown, one a line, as Copy takes them.
+  std::string plainText() const {
+    std::string text;
+    for (std::size_t r = 0; r < shown_.size(); ++r) {
+      if (r > 0) text += '\n';
+      for (const TextRun& run : shown_[r].runs) text += run.text;
+    }
+    return text;
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QWidget::resizeEvent(event);
+    fitFont();
+  }
+
+  void paintEvent(QPaintEvent* event) override {
+    QPainter painter(this);
+    painter.fillRect(event->rect(), Qt::black);
+    const int first = std::max(0, rowAt(event->rect().top()) - 1);
+    const int last =
+        std::min(static_cast<int>(rows_.size()) - 1, rowAt(event->rect().bottom()) + 1);
+    for (int r = first; r <= last; ++r) paintRow(painter, r);
+    QPen edge(QColor(0x70, 0x70, 0x70));
+    edge.setStyle(Qt::DotLine);
+    painter.setPen(edge);
+    const int x = toPixels(screen_.width);
+    painter.drawLine(x, event->rect().top(), x, event->rect().bottom());
+  }
+
+  bool event(QEvent* event) override {
+    if (event->type() == QEvent::ToolTip) {
+      auto* help = static_cast<QHelpEvent*>(event);
+      const int r = rowAt(help->pos().y());
+      if (r >= 0 && r < static_cast<int>(rows_.size()) && !rows_[r].problem.empty()) {
+        QToolTip::showText(help->globalPos(), toQt(rows_[r].problem), this);
+      } else {
+        QToolTip::hideText();
+        event->ignore();
+      }
+      return true;
+    }
+    return QWidget::event(event);
+  }
+
+ private:
+  int advance(std::string_view bytes) const {
+    std::size_t at = 0;
+    const char32_t c = detail::nextCodePoint(bytes, at);
+    return font_.glyph(bytes, c).advance;
+  }
+  int widthOf(std::string_view text) const {
+    int units = 0;
+    for (std::size_t at = 0; at < text.size();) {
+      const std::size_t start = at;
+      detail::nextCodePoint(text, at);
+      units += advance(text.substr(start, at - start));
+    }
+    return units;
+  }
+
+  // The part of the screen shown, in the game's pixels.
+  double ruleLeft() const {
+    return screen_.width / 2.0 - widthOf(std::string(63, '=')) * scale_ / 2.0;
+  }
+  double leftPixels() const { return std::min<double>(ruleLeft(), start_) - 16.0 * scale_; }
+  double rightPixels() const { return screen_.width + 16.0 * scale_; }
+  double unit() const { return width() / (rightPixels() - leftPixels()); }
+  int toPixels(double pixels) const { return static_cast<int>((pixels - leftPixels()) * unit()); }
+
+  // A fixed font whose characters are about as wide as the game's 8 units.
+  void fitFont() {
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setBold(true);
+    int size = 6;
+    for (int candidate = 6; candidate < 96; ++candidate) {
+      font.setPixelSize(candidate);
+      if (QFontMetricsF(font).horizontalAdvance(u'M') > 8 * scale_ * unit()) break;
+      size = candidate;
+    }
+    font.setPixelSize(size);
+    setFont(font);
+    setMinimumHeight(rowTop(static_cast<int>(rows_.size())) + rowHeight());
+    update();
+  }
+
+  int rowHeight() const { return fontMetrics().lineSpacing() + 2; }
+  int titleHeight() const { return 2 * rowHeight(); }
+  int rowTop(int r) const { return r == 0 ? 0 : titleHeight() + (r - 1) * rowHeight(); }
+  int rowAt(int y) const { return y < titleHeight() ? 0 : 1 + (y - titleHeight()) / rowHeight(); }
+
+  void paintRow(QPainter& painter, int r) {
+    const GameRow& row = rows_[r];
+    const std::vector<TextRun>& runs = shown_[r].runs;
+    const int top = rowTop(r);
+    const int height = r == 0 ? titleHeight() : rowHeight();
+    if (!row.problem.empty()) {
+      painter.fillRect(0, top, width(), height, QColor(0x3a, 0x08, 0x08));
+      painter.fillRect(0, top, 6, height, QColor(0xff, 0x40, 0x40));
+    }
+    if (row.kind == GameRow::Kind::Title) {
+      // The title is in the game's big font; only its place matters here.
+      QFont big = font();
+      big.setPixelSize(font().pixelSize() * 9 / 5);
+      painter.setFont(big);
+      const int centre = toPixels(screen_.width / 2.0);
+      for (const TextRun& run : runs) {
+        const Rgb rgb = rgbOf(run.colour);
+        painter.setPen(QColor(rgb.red, rgb.green, rgb.blue));
+        painter.drawText(centre - width(), top, 2 * width(), height, Qt::AlignCenter,
+                         toQt(run.text));
+      }
+      return;
+    }
+    painter.setFont(font());
+    // Each character at its place in the game: the engine's advances, not
+    // this font's.
+    int units = 0;
+    for (const TextRun& run : runs) units += widthOf(run.text);
+    double x =
+        row.kind == GameRow::Kind::Entry ? start_ : screen_.width / 2.0 - units * scale_ / 2.0;
+    for (const TextRun& run : runs) {
+      const Rgb rgb = rgbOf(run.colour);
+      painter.setPen(QColor(rgb.red, rgb.green, rgb.blue));
+      for (std::size_t at = 0; at < run.text.size();) {
+        const std::size_t begin = at;
+        detail::nextCodePoint(run.text, at);
+        const std::string_view character = std::string_view(run.text).substr(begin, at - begin);
+        const double next = x + advance(character) * scale_;
+        const int left = toPixels(x);
+        painter.drawText(left, top, 2 * (toPixels(next) - left) + 2, height,
+                         Qt::AlignVCenter | Qt::AlignLeft, toQt(std::string(character)));
+        x = next;
+      }
+    }
+  }
+
+  const GameTab& tab_;
+  ValueFontMetrics font_;
+  Engine engine_ = Engine::GZDoom;
+  std::vector<GameRow> rows_;
+  std::vector<ShownRow> shown_;
+  GameScreen screen_;
+  int scale_ = 1;
+  int start_ = 0;
+  int room_ = 0;
+};
+
+}  // namespace varnholt::gui
