@@ -35,6 +35,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSaveFile>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyleFactory>
@@ -89,11 +90,31 @@ class QtWindow : public Window {
     auto* rows = new QVBoxLayout(&form_);
     for (const Row& row : layout.rows) {
       auto* line = new QHBoxLayout;
-      rows->addLayout(line);
+      // The box takes the room a larger window gives, the problems some of it.
+      const bool box = std::any_of(row.begin(), row.end(), [](const Element& e) {
+        return std::holds_alternative<TextBox>(e);
+      });
+      const bool list = std::any_of(row.begin(), row.end(), [](const Element& e) {
+        return std::holds_alternative<ProblemList>(e);
+      });
+      rows->addLayout(line, box ? 3 : list ? 1 : 0);
       QLabel* pendingLabel = nullptr;
       for (const Element& element : row) {
         std::visit([&](const auto& e) { add(e, *line, pendingLabel); }, element);
       }
+      // A row of options keeps them together at its left.
+      if (std::all_of(row.begin(), row.end(), [](const Element& e) {
+            return std::holds_alternative<CheckBox>(e) || std::holds_alternative<Choice>(e) ||
+                   std::holds_alternative<Label>(e);
+          })) {
+        line->addStretch();
+      }
+    }
+    // A window that uses the screen: two thirds of it, never below what the
+    // form needs; it can be resized and maximised.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+      const QSize room = screen->availableGeometry().size() * 2 / 3;
+      form_.resize(form_.sizeHint().expandedTo(room));
     }
     form_.show();
   }
@@ -153,6 +174,7 @@ class QtWindow : public Window {
       for (const ProblemRow& row : rows) {
         auto* item = new QListWidgetItem(toQt(row.text));
         item->setData(Qt::UserRole, static_cast<qulonglong>(row.line));
+        item->setToolTip(item->text());  // the whole message, however narrow the list
         list.addItem(item);
         if (row.line != 0) lines.insert(row.line);
       }
@@ -265,8 +287,9 @@ class QtWindow : public Window {
     list->setObjectName(toQt(problems.key));
     list->setAccessibleName(toQt(problems.accessibleName));
     list->setUniformItemSizes(true);  // one line each: no row is measured alone
-    list->setMaximumHeight(cellsHigh(*list, problems.height) + 2 * list->frameWidth());
-    list->setMinimumHeight(list->maximumHeight());
+    list->setMinimumHeight(cellsHigh(*list, problems.height) + 2 * list->frameWidth());
+    list->setTextElideMode(Qt::ElideMiddle);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QObject::connect(list, &QListWidget::itemActivated, [this](QListWidgetItem* item) {
       Event event;
       event.kind = Event::Kind::ProblemChosen;
