@@ -1,5 +1,6 @@
 #include "frontend/main_form.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -37,7 +38,29 @@ ConversionSettings settingsOf(const Values& values) {
   settings.safeIdentifiers = valueOf(values, kSafeKey) == "1";
   settings.asTyped = valueOf(values, kTypedKey) == "1";
   if (valueOf(values, kWrapKey) == "1") settings.wrapToScreens = true;
+  // The engine and screen chosen; a single one is what the game views show.
+  const std::string engine = valueOf(values, kEngineKey);
+  for (const EngineProfile& profile : engineProfiles()) {
+    if (profile.name == engine) settings.engines = EngineSet(profile.engine);
+  }
+  if (engine == kAllEngines) settings.engines = EngineSet::all();
+  if (const auto screen = parseScreenList(valueOf(values, kScreenKey))) settings.screens = *screen;
   return settings;
+}
+
+// The Engine choice's options: each engine, then all of them.
+std::vector<std::string> engineOptions() {
+  std::vector<std::string> options;
+  for (const EngineProfile& profile : engineProfiles()) options.emplace_back(profile.name);
+  options.emplace_back(kAllEngines);
+  return options;
+}
+
+// The Screen choice's options: the usual screens together, then each.
+std::vector<std::string> screenOptions() {
+  std::vector<std::string> options{std::string(kUsualScreens)};
+  for (const GameScreen& screen : defaultScreens()) options.push_back(screen.label());
+  return options;
 }
 
 // The values of the untouched form.
@@ -139,8 +162,8 @@ std::string cvarinfoAndLink(const ConversionSettings& settings) {
     text += "\n// MENUDEF, after the changelog menu\n";
     text += menuLink(settings, kDefaultLinkMenu);
   } else {
-    text += "\n// No menu link: " + describeEngines(without) +
-            " stop at start on AddOptionMenu; the key below opens the changelog there\n";
+    text += "\n// No menu link: AddOptionMenu stops " + describeEngines(without) +
+            " at start; the key below opens the changelog there\n";
   }
   text += "\n// KEYCONF, a key that opens the changelog (Customize Controls)\n";
   const std::string label = defaultKeyLabel(settings);
@@ -170,6 +193,8 @@ WindowLayout mainFormLayout() {
            Choice{key(kInputKey),
                   {std::string(kInputChangelog), std::string(kInputMarkdown)},
                   std::string(kInputChangelog)}},
+          {Label{"Engine"}, Choice{key(kEngineKey), engineOptions(), engineOptions().front()},
+           Label{"Screen"}, Choice{key(kScreenKey), screenOptions(), screenOptions().front()}},
           {TextBox{key(kContentKey), std::string(forwardSample), 62, 7, "Changelog"}},
           {ProblemList{key(kProblemsKey), 4, "Problems"}},
           {Button{std::string(kSubmit), "Ctrl+Return"}, Button{std::string(kCancel), "Esc"},
@@ -265,8 +290,19 @@ int runMainForm(Toolkit& toolkit, const std::optional<std::string>& file) {
   if (windowType) {
     view.tabs.push_back({"MENUDEF", changelogToMenu(settings, content_list)});
     view.tabs.push_back({"CVARINFO and link", cvarinfoAndLink(settings)});
+    // The game tab opens on the form's engine and screen, the first chosen.
     GameTab game{"In the game", {}, settings.screens, settings.iwadFont, {}};
-    for (const EngineProfile& engine : engineProfiles()) game.engines.push_back(engine.engine);
+    for (const EngineProfile& engine : engineProfiles()) {
+      if (settings.engines.has(engine.engine)) game.engines.push_back(engine.engine);
+    }
+    for (const EngineProfile& engine : engineProfiles()) {
+      if (!settings.engines.has(engine.engine)) game.engines.push_back(engine.engine);
+    }
+    for (const GameScreen& screen : defaultScreens()) {
+      if (std::find(game.screens.begin(), game.screens.end(), screen) == game.screens.end()) {
+        game.screens.push_back(screen);
+      }
+    }
     game.rowsFor = [settings, content](Engine engine) {
       return gameMenu(settings, splitContentLines(content), engine);
     };

@@ -26,6 +26,12 @@ inline constexpr std::string_view kTypedKey = "-TYPED-";
 inline constexpr std::string_view kWrapKey = "-WRAP-";
 inline constexpr std::string_view kProblemsKey = "-PROBLEMS-";
 inline constexpr std::string_view kInputKey = "-INPUT-";
+inline constexpr std::string_view kEngineKey = "-ENGINE-";
+inline constexpr std::string_view kScreenKey = "-SCREEN-";
+
+// The Engine and Screen choices beyond single ones.
+inline constexpr std::string_view kAllEngines = "All engines";
+inline constexpr std::string_view kUsualScreens = "Most used screens";
 
 // The Input choice: the box holds the notation, or a Markdown changelog.
 inline constexpr std::string_view kInputChangelog = "Changelog";

@@ -397,6 +397,35 @@ TEST(MainForm, ConvertsMarkdownChangelogs) {
   std::filesystem::remove(path);
 }
 
+// The Engine and Screen choices feed the problems, the conversion's other
+// pieces and the game tab, which opens on them; a swap keeps them.
+TEST(MainForm, EngineAndScreenReachEverything) {
+  const Step chosen{{{std::string(kEngineKey), "Zandronum"},
+                     {std::string(kScreenKey), "1366x768"},
+                     {std::string(kPrefix2Key), ""},
+                     {kContentS, "==S\n$TEXT\n-caf\u00e9"}},
+                    std::nullopt,
+                    Event::Kind::Edited};
+  ScriptedToolkit toolkit({chosen, {{}, kSwapS}, {{}, kSwapS}, {{}, kSubmitS}});
+  runMainForm(toolkit);
+  EXPECT_EQ(toolkit.values[std::string(kEngineKey)], "Zandronum");
+  ASSERT_EQ(toolkit.views.size(), 1u);
+  const ResultView& view = toolkit.views[0];
+  EXPECT_NE(view.tabs[1].text.find("user noarchive int mod_menudef_changelog = 0;"),
+            std::string::npos);
+  EXPECT_EQ(view.tabs[1].text.find("AddOptionMenu \"OptionsMenu\""), std::string::npos);
+  ASSERT_TRUE(view.game.has_value());
+  EXPECT_EQ(view.game->engines.front(), Engine::Zandronum);
+  EXPECT_EQ(view.game->screens.front(), (GameScreen{1366, 768}));
+
+  ScriptedToolkit problems({chosen, {{}, kCancelS}}, {std::string(kDiscard)});
+  runMainForm(problems);
+  ASSERT_EQ(problems.problems.size(),
+            1u);  // Zandronum shows "$TEXT" as written; é is drawn otherwise
+  EXPECT_NE(problems.problems[0].text.find("draws byte by byte"), std::string::npos)
+      << problems.problems[0].text;
+}
+
 // "Wrap long lines" continues a line too wide for 1920x1080 on a second row, in
 // the MENUDEF and in the game; the way back with it joins the rows again.
 TEST(MainForm, WrapLongLinesReachesBothDirections) {
