@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <system_error>
 #include <variant>
 
 #include "engine/changelog_to_menu.h"
@@ -129,6 +131,35 @@ std::vector<ProblemRow> problemRows(const Values& values, bool windowType) {
   return rows;
 }
 
+// Writes `text` to `path` through a temporary file beside it, so that the
+// file holds the old text or the new, whole; `error` says why not.
+bool writeWhole(const std::string& path, const std::string& text, std::string& error) {
+  const std::filesystem::path target(path);
+  std::filesystem::path temporary = target;
+  temporary += ".varnholt-new";
+  errno = 0;
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.flush();
+    if (!out) {
+      error = "Cannot write " + path + ": " + (errno != 0 ? std::strerror(errno) : "write failed") +
+              "; the file is left as it was.";
+      std::error_code ignored;
+      std::filesystem::remove(temporary, ignored);
+      return false;
+    }
+  }
+  std::error_code status;
+  std::filesystem::rename(temporary, target, status);
+  if (status) {
+    error = "Cannot replace " + path + ": " + status.message() + "; the file is left as it was.";
+    std::filesystem::remove(temporary, status);
+    return false;
+  }
+  return true;
+}
+
 // The file's text; or no value, with `error` saying why it cannot go into
 // the box.
 std::optional<std::string> readChangelog(const std::string& path, std::string& error) {
@@ -198,7 +229,8 @@ WindowLayout mainFormLayout() {
           {TextBox{key(kContentKey), std::string(forwardSample), 62, 7, "Changelog"}},
           {ProblemList{key(kProblemsKey), 4, "Problems"}},
           {Button{std::string(kSubmit), "Ctrl+Return"}, Button{std::string(kCancel), "Esc"},
-           Button{std::string(kSwap), ""}, Button{std::string(kOpen), "Ctrl+O"}},
+           Button{std::string(kSwap), ""}, Button{std::string(kOpen), "Ctrl+O"},
+           Button{std::string(kSave), "Ctrl+S"}, Button{std::string(kSaveAs), "Ctrl+Shift+S"}},
       }};
 }
 
@@ -228,14 +260,57 @@ int runMainForm(Toolkit& toolkit, const std::optional<std::string>& file) {
     values[contentKey] = lastSet;
     refresh();
   };
+  // The file the box's changelog came from or was last saved to, and its
+  // text as it is there: the window's title names it and marks changes.
+  std::optional<std::string> document;
+  std::string documentText;
+  const auto changed = [&] { return valueOf(values, kContentKey) != documentText; };
+  const auto retitle = [&] {
+    if (!document) return;
+    const std::string name = std::filesystem::path(*document).filename().string();
+    window->setTitle(name + (changed() ? " *" : "") + " - " + std::string(kFormTitle));
+  };
+  // Writes the box to `path` whole, or says why not.
+  const auto saveTo = [&](const std::string& path) {
+    const std::string text = valueOf(values, kContentKey);
+    std::string error;
+    if (!writeWhole(path, text, error)) {
+      toolkit.showMessage("Cannot save the changelog", error);
+      return false;
+    }
+    document = path;
+    documentText = text;
+    retitle();
+    return true;
+  };
+  const auto saveAs = [&] {
+    const auto path = toolkit.chooseFileToSave("Save the changelog");
+    return path && saveTo(*path);
+  };
+  const auto save = [&] { return document ? saveTo(*document) : saveAs(); };
+  // Whether the user lets the changes go (saved first when asked).
+  const auto mayLeave = [&] {
+    if (!document || !changed()) return true;
+    const std::string name = std::filesystem::path(*document).filename().string();
+    const std::string answer =
+        toolkit.ask({"Save the changes to " + name + "?",
+                     "The changelog in the box differs from " + *document + ".",
+                     {std::string(kSave), std::string(kDontSave), std::string(kCancelLeaving)},
+                     std::string(kSave)});
+    if (answer == kSave) return save();
+    return answer == kDontSave;
+  };
   const auto load = [&](const std::string& path) {
     std::string error;
     if (const auto text = readChangelog(path, error)) {
+      document = path;
+      documentText = *text;
       // A Markdown file sets the Input choice, any other file clears it.
       const std::string input(markdown::isMarkdownPath(path) ? kInputMarkdown : kInputChangelog);
       window->choose(std::string(kInputKey), input);
       values[std::string(kInputKey)] = input;
       put(*text);
+      retitle();
     } else {
       toolkit.showMessage("Cannot open the file", error);
     }
@@ -252,6 +327,12 @@ int runMainForm(Toolkit& toolkit, const std::optional<std::string>& file) {
     const bool wantsToEnd =
         event.closed() || (event.kind == Event::Kind::Button && event.button == kCancel);
     if (wantsToEnd) {
+      if (document) {
+        if (!mayLeave()) continue;
+        cancel = -1;
+        window->close();
+        continue;
+      }
       const bool keep = valueOf(values, kContentKey) != lastSet &&
                         toolkit.ask({std::string(kDiscardTitle),
                                      "The changelog has changes that are not saved anywhere.",
@@ -262,6 +343,7 @@ int runMainForm(Toolkit& toolkit, const std::optional<std::string>& file) {
       window->close();
     } else if (event.kind == Event::Kind::Edited) {
       refresh();
+      retitle();
     } else if (event.kind == Event::Kind::ProblemChosen) {
       window->goToLine(contentKey, event.line);
     } else if (event.kind == Event::Kind::FileDropped) {
@@ -269,8 +351,13 @@ int runMainForm(Toolkit& toolkit, const std::optional<std::string>& file) {
     } else if (event.kind != Event::Kind::Button) {
       continue;
     } else if (event.button == kSubmit) {
+      if (!mayLeave()) continue;
       cancel = 1;
       window->close();
+    } else if (event.button == kSave) {
+      save();
+    } else if (event.button == kSaveAs) {
+      saveAs();
     } else if (event.button == kSwap) {
       windowType = !windowType;
       put(std::string(windowType ? forwardSample : reverseSample));

@@ -15,6 +15,8 @@ inline constexpr std::string_view kSubmit = "Submit";
 inline constexpr std::string_view kCancel = "Cancel";
 inline constexpr std::string_view kSwap = "Swap Conversion";
 inline constexpr std::string_view kOpen = "Open...";
+inline constexpr std::string_view kSave = "Save";
+inline constexpr std::string_view kSaveAs = "Save As...";
 
 inline constexpr std::string_view kVersionKey = "-VERSION-";
 inline constexpr std::string_view kCvarKey = "-CVAR-";
@@ -40,6 +42,9 @@ inline constexpr std::string_view kInputMarkdown = "Markdown";
 inline constexpr std::string_view kDiscardTitle = "Discard the changelog?";
 inline constexpr std::string_view kDiscard = "Discard";
 inline constexpr std::string_view kKeepEditing = "Keep Editing";
+// Leaving a changelog opened from a file with changes in the box.
+inline constexpr std::string_view kDontSave = "Don't Save";
+inline constexpr std::string_view kCancelLeaving = "Cancel";
 
 inline constexpr std::string_view kFormTitle = "Varnholt v2";
 inline constexpr std::string_view kResultTitle = "Converted Changelog";

@@ -145,6 +145,8 @@ class QtWindow : public Window {
     return event;
   }
 
+  void setTitle(const std::string& title) override { form_.setWindowTitle(toQt(title)); }
+
   void choose(const std::string& key, const std::string& option) override {
     if (const auto found = choices_.find(key); found != choices_.end()) {
       const QSignalBlocker quiet(found->second);
@@ -392,6 +394,12 @@ void QtToolkit::chooseTheme() {
 
 std::unique_ptr<Window> QtToolkit::openWindow(const WindowLayout& layout) {
   return std::make_unique<QtWindow>(layout);
+}
+
+std::optional<std::string> QtToolkit::chooseFileToSave(const std::string& title) {
+  const QString path = QFileDialog::getSaveFileName(QApplication::activeWindow(), toQt(title));
+  if (path.isEmpty()) return std::nullopt;
+  return path.toStdString();
 }
 
 std::optional<std::string> QtToolkit::chooseFileToOpen(const std::string& title) {

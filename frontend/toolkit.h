@@ -122,6 +122,9 @@ class Window {
   // Picks `option` in the choice with this key; no edit is reported.
   virtual void choose(const std::string& key, const std::string& option) = 0;
 
+  // Replaces the window's title.
+  virtual void setTitle(const std::string& title) = 0;
+
   // Shows `rows` in the problem list with key `listKey`, and marks the lines
   // they name in the margin of the text box with key `boxKey`.
   virtual void setProblems(const std::string& listKey, const std::string& boxKey,
@@ -191,6 +194,9 @@ class Toolkit {
 
   // Asks for a file to open; no value when the user cancels.
   virtual std::optional<std::string> chooseFileToOpen(const std::string& title) = 0;
+
+  // Asks for a file to save to (it may exist); no value when the user cancels.
+  virtual std::optional<std::string> chooseFileToSave(const std::string& title) = 0;
 
   // Asks and waits for the answer.
   virtual std::string ask(const Question& question) = 0;

@@ -48,6 +48,14 @@ class ScriptedToolkit : public Toolkit {
     return std::make_unique<ScriptedWindow>(*this);
   }
 
+  std::optional<std::string> chooseFileToSave(const std::string&) override {
+    calls.push_back("choose file to save");
+    if (filesToSave.empty()) return std::nullopt;
+    std::string path = filesToSave.front();
+    filesToSave.pop_front();
+    return path;
+  }
+
   std::optional<std::string> chooseFileToOpen(const std::string&) override {
     calls.push_back("choose file");
     if (filesToOpen.empty()) return std::nullopt;
@@ -60,7 +68,12 @@ class ScriptedToolkit : public Toolkit {
     calls.push_back("ask " + question.title);
     questions.push_back(question);
     // Once the script has run out the test is over, and so is the form.
-    if (answers_.empty()) return script_.empty() ? std::string(kDiscard) : question.defaultButton;
+    if (answers_.empty()) {
+      if (!script_.empty()) return question.defaultButton;
+      const bool discards = std::find(question.buttons.begin(), question.buttons.end(),
+                                      std::string(kDiscard)) != question.buttons.end();
+      return std::string(discards ? kDiscard : kDontSave);
+    }
     std::string answer = answers_.front();
     answers_.pop_front();
     return answer;
@@ -84,6 +97,8 @@ class ScriptedToolkit : public Toolkit {
   std::vector<Question> questions;
   std::vector<std::string> messages;
   std::deque<std::string> filesToOpen;
+  std::deque<std::string> filesToSave;
+  std::vector<std::string> titles;
   std::map<std::string, std::string> values;
   std::vector<ProblemRow> problems;  // as last shown
   std::vector<std::size_t> linesGoneTo;
@@ -134,6 +149,8 @@ class ScriptedToolkit : public Toolkit {
       owner_.calls.push_back("close");
       closed_ = true;
     }
+
+    void setTitle(const std::string& title) override { owner_.titles.push_back(title); }
 
    private:
     ScriptedToolkit& owner_;
@@ -275,6 +292,10 @@ TEST(MainForm, LayoutNamesEveryFieldAndHandlesEveryButton) {
       } else if (const auto* check = std::get_if<CheckBox>(&row[i])) {
         keys.push_back(check->key);
         EXPECT_FALSE(check->text.empty());
+      } else if (const auto* choice = std::get_if<Choice>(&row[i])) {
+        keys.push_back(choice->key);
+        ASSERT_GT(i, 0u) << choice->key;
+        EXPECT_NE(std::get_if<Label>(&row[i - 1]), nullptr) << choice->key << " has a label";
       } else if (const auto* list = std::get_if<ProblemList>(&row[i])) {
         keys.push_back(list->key);
         EXPECT_FALSE(list->accessibleName.empty());
@@ -287,11 +308,13 @@ TEST(MainForm, LayoutNamesEveryFieldAndHandlesEveryButton) {
   std::vector<std::string> expectedKeys = {
       std::string(kContentKey), std::string(kCvarKey),    std::string(kPrefix1Key),
       std::string(kPrefix2Key), std::string(kVersionKey), std::string(kSafeKey),
-      std::string(kTypedKey),   std::string(kWrapKey),    std::string(kProblemsKey)};
+      std::string(kTypedKey),   std::string(kWrapKey),    std::string(kProblemsKey),
+      std::string(kInputKey),   std::string(kEngineKey),  std::string(kScreenKey)};
   std::sort(expectedKeys.begin(), expectedKeys.end());
   EXPECT_EQ(keys, expectedKeys);
   std::sort(buttons.begin(), buttons.end());
-  std::vector<std::string> handled = {kCancelS, kSubmitS, kSwapS, std::string(kOpen)};
+  std::vector<std::string> handled = {kCancelS,           kSubmitS,           kSwapS,
+                                      std::string(kOpen), std::string(kSave), std::string(kSaveAs)};
   std::sort(handled.begin(), handled.end());
   EXPECT_EQ(buttons, handled);
 }
@@ -424,6 +447,42 @@ TEST(MainForm, EngineAndScreenReachEverything) {
             1u);  // Zandronum shows "$TEXT" as written; é is drawn otherwise
   EXPECT_NE(problems.problems[0].text.find("draws byte by byte"), std::string::npos)
       << problems.problems[0].text;
+}
+
+// A changelog opened from a file is a document: the title names it and marks
+// changes, Save writes the box's bytes back whole, and Submit with changes
+// asks first, naming the file.
+TEST(MainForm, TheChangelogIsADocument) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("varnholt-form-doc-" + std::to_string(getpid()));
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const std::string path = (folder / "CHANGELOG.txt").string();
+  std::ofstream(path, std::ios::binary) << "==A\r\n-x\r\n";
+  const std::string edited = "==A\r\n-x\r\n-y\u2028z\r";
+  ScriptedToolkit toolkit({{{{kContentS, edited}}, std::nullopt, Event::Kind::Edited},
+                           {{}, std::string(kSave)},
+                           {{{kContentS, edited + "\n-more"}}, std::nullopt, Event::Kind::Edited},
+                           {{}, kSubmitS}},
+                          {std::string(kCancelLeaving), std::string(kDontSave)});
+  toolkit.filesToSave.push_back((folder / "copy.txt").string());
+  runMainForm(toolkit, path);
+  const auto read = [](const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  };
+  EXPECT_EQ(read(path), edited);  // every byte and break kind as in the box
+  ASSERT_GE(toolkit.titles.size(), 3u);
+  EXPECT_EQ(toolkit.titles.front(), "CHANGELOG.txt - Varnholt v2");
+  EXPECT_NE(
+      std::find(toolkit.titles.begin(), toolkit.titles.end(), "CHANGELOG.txt * - Varnholt v2"),
+      toolkit.titles.end());
+  // Submit with changes asked, naming the file: Cancel kept the form, and
+  // with no more steps the form closed by Don't Save, without writing.
+  ASSERT_FALSE(toolkit.questions.empty());
+  EXPECT_EQ(toolkit.questions.front().title, "Save the changes to CHANGELOG.txt?");
+  EXPECT_EQ(read(path), edited);
+  std::filesystem::remove_all(folder);
 }
 
 // "Wrap long lines" continues a line too wide for 1920x1080 on a second row, in
