@@ -160,6 +160,41 @@ bool writeWhole(const std::string& path, const std::string& text, std::string& e
   return true;
 }
 
+// The menu the box gives, as the first chosen engine draws it on the first
+// chosen screen, each row naming the box's line (the Markdown's for
+// Markdown); the way back shows the changelog it gives.
+GameFrame gameFrame(const Values& values, bool windowType) {
+  const ConversionSettings settings = settingsOf(values);
+  GameFrame frame;
+  for (const EngineProfile& engine : engineProfiles()) {
+    if (settings.engines.has(engine.engine)) {
+      frame.engine = engine.engine;
+      break;
+    }
+  }
+  frame.screen = settings.screens.empty() ? defaultScreens().front() : settings.screens.front();
+  frame.iwadFont = settings.iwadFont;
+  if (!windowType) {
+    const std::string back =
+        menuToChangelog(settings, splitContentLines(valueOf(values, kContentKey)));
+    ConversionSettings plain = settings;
+    plain.wrapToScreens = false;
+    frame.rows = gameMenu(plain, splitContentLines(back), frame.engine);
+    for (GameRow& row : frame.rows) row.line = 0;  // the box holds value lists, not these lines
+    return frame;
+  }
+  const ForwardInput input = forwardInput(values);
+  frame.rows = gameMenu(settings, splitContentLines(input.text()), frame.engine);
+  if (input.markdown) {
+    for (GameRow& row : frame.rows) {
+      if (row.line > 0 && row.line <= input.markdown->sourceLines.size()) {
+        row.line = input.markdown->sourceLines[row.line - 1];
+      }
+    }
+  }
+  return frame;
+}
+
 // The file's text; or no value, with `error` saying why it cannot go into
 // the box.
 std::optional<std::string> readChangelog(const std::string& path, std::string& error) {
@@ -226,7 +261,8 @@ WindowLayout mainFormLayout() {
                   std::string(kInputChangelog)}},
           {Label{"Engine"}, Choice{key(kEngineKey), engineOptions(), engineOptions().front()},
            Label{"Screen"}, Choice{key(kScreenKey), screenOptions(), screenOptions().front()}},
-          {TextBox{key(kContentKey), std::string(forwardSample), 62, 7, "Changelog"}},
+          {TextBox{key(kContentKey), std::string(forwardSample), 62, 7, "Changelog"},
+           GamePreview{key(kPreviewKey), "Game preview"}},
           {ProblemList{key(kProblemsKey), 4, "Problems"}},
           {Button{std::string(kSubmit), "Ctrl+Return"}, Button{std::string(kCancel), "Esc"},
            Button{std::string(kSwap), ""}, Button{std::string(kOpen), "Ctrl+O"},
@@ -253,6 +289,7 @@ int runMainForm(Toolkit& toolkit, const std::optional<std::string>& file) {
   std::string lastSet = window->text(contentKey);
   const auto refresh = [&] {
     window->setProblems(problemsKey, contentKey, problemRows(values, windowType));
+    window->showGame(std::string(kPreviewKey), gameFrame(values, windowType));
   };
   const auto put = [&](const std::string& text) {
     window->setText(contentKey, text);

@@ -30,6 +30,7 @@ inline constexpr std::string_view kProblemsKey = "-PROBLEMS-";
 inline constexpr std::string_view kInputKey = "-INPUT-";
 inline constexpr std::string_view kEngineKey = "-ENGINE-";
 inline constexpr std::string_view kScreenKey = "-SCREEN-";
+inline constexpr std::string_view kPreviewKey = "-PREVIEW-";
 
 // The Engine and Screen choices beyond single ones.
 inline constexpr std::string_view kAllEngines = "All engines";

@@ -5,12 +5,14 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QHelpEvent>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QToolTip>
 #include <QWidget>
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,31 +34,41 @@ namespace varnholt::gui {
 // left; hovering it tells why.
 class GameMenuView : public QWidget {
  public:
-  GameMenuView(const GameTab& tab)
-      : tab_(tab), font_(profileOf(tab.engines.front()), tab.iwadFont) {
+  // The result's view: the rows an engine draws come from `tab` when it is
+  // picked.
+  explicit GameMenuView(const GameTab& tab)
+      : rowsFor_(tab.rowsFor),
+        iwadFont_(tab.iwadFont),
+        font_(profileOf(tab.engines.front()), tab.iwadFont) {
     setObjectName("gameView");
     setAccessibleName("In the game");
     setMouseTracking(true);
     show(tab.engines.front(), tab.screens.front());
   }
 
+  // The form's preview: the rows are handed over with show(rows, ...).
+  GameMenuView(const QString& objectName, const QString& accessibleName)
+      : font_(profileOf(Engine::GZDoom), iwadFont_) {
+    setObjectName(objectName);
+    setAccessibleName(accessibleName);
+    setMouseTracking(true);
+  }
+
+  // Told the changelog line of a row activated (double-clicked).
+  std::function<void(std::size_t line)> onRowActivated;
+
   // Draws the menu as `engine` shows it on `screen`.
   void show(Engine engine, const GameScreen& screen) {
-    if (rows_.empty() || engine != engine_) {
-      rows_ = tab_.rowsFor(engine);
-      engine_ = engine;
-      font_ = ValueFontMetrics(profileOf(engine), tab_.iwadFont);
-    }
-    screen_ = screen;
-    const EngineProfile& profile = profileOf(engine);
-    scale_ = menuScale(profile, screen);
-    start_ = valueStartPixel(profile, screen);
-    room_ = entryRoom(profile, screen);
-    shown_.clear();
-    shown_.reserve(rows_.size());
-    for (const GameRow& row : rows_) shown_.push_back(rowInRoom(row, font_, room_));
-    setMinimumWidth(static_cast<int>((rightPixels() - leftPixels()) * 0.3));
-    fitFont();
+    if (rowsFor_ && (rows_.empty() || engine != engine_)) rows_ = rowsFor_(engine);
+    lay(engine, screen);
+  }
+
+  // Draws `rows`, as `engine` draws them, on `screen`.
+  void show(std::vector<GameRow> rows, Engine engine, const GameScreen& screen,
+            const IwadFont& iwadFont) {
+    rows_ = std::move(rows);
+    iwadFont_ = iwadFont;
+    lay(engine, screen);
   }
 
   // The rows' texts as shown, one a line, as Copy takes them.
@@ -69,6 +81,32 @@ class GameMenuView : public QWidget {
     return text;
   }
 
+ protected:
+  void mouseDoubleClickEvent(QMouseEvent* event) override {
+    const int r = rowAt(static_cast<int>(event->position().y()));
+    if (onRowActivated && r >= 0 && r < static_cast<int>(rows_.size()) && rows_[r].line > 0) {
+      onRowActivated(rows_[r].line);
+    }
+  }
+
+ private:
+  void lay(Engine engine, const GameScreen& screen) {
+    engine_ = engine;
+    font_ = ValueFontMetrics(profileOf(engine), iwadFont_);
+    screen_ = screen;
+    const EngineProfile& profile = profileOf(engine);
+    scale_ = menuScale(profile, screen);
+    start_ = valueStartPixel(profile, screen);
+    room_ = entryRoom(profile, screen);
+    shown_.clear();
+    shown_.reserve(rows_.size());
+    for (const GameRow& row : rows_) shown_.push_back(rowInRoom(row, font_, room_));
+    setMinimumWidth(static_cast<int>((rightPixels() - leftPixels()) * 0.3));
+    fitFont();
+    setAccessibleDescription(QString::fromStdString(plainText()));
+  }
+
+ public:
  protected:
   void resizeEvent(QResizeEvent* event) override {
     QWidget::resizeEvent(event);
@@ -196,7 +234,8 @@ class GameMenuView : public QWidget {
     }
   }
 
-  const GameTab& tab_;
+  std::function<std::vector<GameRow>(Engine)> rowsFor_;
+  IwadFont iwadFont_ = freedoomFont();
   ValueFontMetrics font_;
   Engine engine_ = Engine::GZDoom;
   std::vector<GameRow> rows_;

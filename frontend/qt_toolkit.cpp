@@ -147,6 +147,12 @@ class QtWindow : public Window {
 
   void setTitle(const std::string& title) override { form_.setWindowTitle(toQt(title)); }
 
+  void showGame(const std::string& key, GameFrame frame) override {
+    if (const auto found = previews_.find(key); found != previews_.end()) {
+      found->second->show(std::move(frame.rows), frame.engine, frame.screen, frame.iwadFont);
+    }
+  }
+
   void choose(const std::string& key, const std::string& option) override {
     if (const auto found = choices_.find(key); found != choices_.end()) {
       const QSignalBlocker quiet(found->second);
@@ -284,6 +290,23 @@ class QtWindow : public Window {
     choices_.emplace(choice.key, box);
   }
 
+  void add(const GamePreview& preview, QHBoxLayout& line, QLabel*&) {
+    auto* view = new GameMenuView(toQt(preview.key), toQt(preview.accessibleName));
+    view->onRowActivated = [this](std::size_t row) {
+      Event event;
+      event.kind = Event::Kind::ProblemChosen;
+      event.line = row;
+      push(std::move(event));
+    };
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(toQt(preview.key + "Scroll"));
+    scroll->setWidget(view);
+    scroll->setWidgetResizable(true);
+    scroll->setStyleSheet("QScrollArea { background: black; }");
+    line.addWidget(scroll, 1);
+    previews_.emplace(preview.key, view);
+  }
+
   void add(const ProblemList& problems, QHBoxLayout& line, QLabel*&) {
     auto* list = new QListWidget;
     list->setObjectName(toQt(problems.key));
@@ -324,6 +347,7 @@ class QtWindow : public Window {
   std::map<std::string, ChangelogBox*> boxes_;
   std::map<std::string, QCheckBox*> checks_;
   std::map<std::string, QComboBox*> choices_;
+  std::map<std::string, GameMenuView*> previews_;
   std::map<std::string, QListWidget*> lists_;
   QEventLoop* loop_ = nullptr;
   std::deque<Event> pending_;

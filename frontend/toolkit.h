@@ -58,6 +58,13 @@ struct Choice {
   std::string initial;
 };
 
+// The menu as the game shows it, beside the box; activating a row reports
+// its line as a chosen problem does.
+struct GamePreview {
+  std::string key;
+  std::string accessibleName;
+};
+
 // A list of problems, one row each; activating a row reports its line.
 struct ProblemList {
   std::string key;
@@ -72,7 +79,16 @@ struct Button {
   std::string shortcut;
 };
 
-using Element = std::variant<Label, InputField, TextBox, CheckBox, Choice, ProblemList, Button>;
+using Element =
+    std::variant<Label, InputField, TextBox, CheckBox, Choice, GamePreview, ProblemList, Button>;
+
+// What a game preview draws: the rows as `engine` draws them, on `screen`.
+struct GameFrame {
+  std::vector<GameRow> rows;
+  Engine engine = Engine::GZDoom;
+  GameScreen screen;
+  IwadFont iwadFont;
+};
 using Row = std::vector<Element>;
 
 struct WindowLayout {
@@ -124,6 +140,9 @@ class Window {
 
   // Replaces the window's title.
   virtual void setTitle(const std::string& title) = 0;
+
+  // Draws `frame` in the game preview with this key.
+  virtual void showGame(const std::string& key, GameFrame frame) = 0;
 
   // Shows `rows` in the problem list with key `listKey`, and marks the lines
   // they name in the margin of the text box with key `boxKey`.

@@ -99,6 +99,7 @@ class ScriptedToolkit : public Toolkit {
   std::deque<std::string> filesToOpen;
   std::deque<std::string> filesToSave;
   std::vector<std::string> titles;
+  GameFrame frame;  // the game preview as last drawn
   std::map<std::string, std::string> values;
   std::vector<ProblemRow> problems;  // as last shown
   std::vector<std::size_t> linesGoneTo;
@@ -151,6 +152,8 @@ class ScriptedToolkit : public Toolkit {
     }
 
     void setTitle(const std::string& title) override { owner_.titles.push_back(title); }
+
+    void showGame(const std::string&, GameFrame frame) override { owner_.frame = std::move(frame); }
 
    private:
     ScriptedToolkit& owner_;
@@ -447,6 +450,30 @@ TEST(MainForm, EngineAndScreenReachEverything) {
             1u);  // Zandronum shows "$TEXT" as written; é is drawn otherwise
   EXPECT_NE(problems.problems[0].text.find("draws byte by byte"), std::string::npos)
       << problems.problems[0].text;
+}
+
+// The game preview follows the box: the rows of what it converts to, for the
+// chosen engine and screen, each naming its line of the box.
+TEST(MainForm, TheGamePreviewFollowsTheBox) {
+  ScriptedToolkit toolkit({{{{kContentS, "==S\n-one\n\n-two"},
+                             {std::string(kEngineKey), "Zandronum"},
+                             {std::string(kScreenKey), "800x600"}},
+                            std::nullopt,
+                            Event::Kind::Edited},
+                           {{}, kCancelS}},
+                          {std::string(kDiscard)});
+  runMainForm(toolkit);
+  EXPECT_EQ(toolkit.frame.engine, Engine::Zandronum);
+  EXPECT_EQ(toolkit.frame.screen, (GameScreen{800, 600}));
+  std::vector<std::pair<std::size_t, std::string>> rows;
+  for (const GameRow& row : toolkit.frame.rows) {
+    std::string text;
+    for (const TextRun& run : row.runs) text += run.text;
+    if (row.line > 0) rows.emplace_back(row.line, text);
+  }
+  const std::vector<std::pair<std::size_t, std::string>> expected = {
+      {1, "==S"}, {2, "-ONE"}, {3, ""}, {4, "-TWO"}};
+  EXPECT_EQ(rows, expected);
 }
 
 // A changelog opened from a file is a document: the title names it and marks
