@@ -84,10 +84,14 @@ void untilResultPainted(const std::function<void()>& show) {
 void submitAndShow(gui::QtToolkit& qt, const std::string& changelog) {
   const auto lines = splitContentLines(changelog);
   const ConversionSettings settings;
-  gui::ResultView view{"Converted Changelog", 100, {}, std::nullopt, "In the game"};
+  gui::ResultView view{"Converted Changelog", 100, {}, std::nullopt, {}};
   view.tabs.push_back({"MENUDEF", changelogToMenu(settings, lines)});
   view.tabs.push_back({"CVARINFO and link", cvarinfoDefinition(settings)});
-  view.game = gameMenu(settings, lines);
+  view.game = gui::GameTab{"In the game",
+                           {Engine::GZDoom},
+                           settings.screens,
+                           settings.iwadFont,
+                           [&](Engine engine) { return gameMenu(settings, lines, engine); }};
   untilResultPainted([&] { qt.showResult(std::move(view)); });
 }
 

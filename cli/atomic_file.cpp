@@ -33,6 +33,10 @@ mode_t newFileMode() {
 }  // namespace
 #endif
 
+void AtomicFile::fail(const std::string& what) {
+  if (error_.empty()) error_ = what + ": " + (errno != 0 ? std::strerror(errno) : "write failed");
+}
+
 #ifdef _WIN32
 // Windows: the names are UTF-8, a file's permissions are its own, and a
 // rename replaces the target through the filesystem library.
@@ -45,10 +49,6 @@ AtomicFile::AtomicFile(std::string path) : path_(std::move(path)) {
 AtomicFile::~AtomicFile() {
   std::error_code ignored;
   if (!committed_ && !temporary_.empty()) std::filesystem::remove(utf8Path(temporary_), ignored);
-}
-
-void AtomicFile::fail(const std::string& what) {
-  if (error_.empty()) error_ = what + ": " + (errno != 0 ? std::strerror(errno) : "write failed");
 }
 
 bool AtomicFile::commit() {
@@ -95,10 +95,6 @@ AtomicFile::AtomicFile(std::string path) : path_(std::move(path)) {
 
 AtomicFile::~AtomicFile() {
   if (!committed_ && !temporary_.empty()) std::remove(temporary_.c_str());
-}
-
-void AtomicFile::fail(const std::string& what) {
-  if (error_.empty()) error_ = what + ": " + (errno != 0 ? std::strerror(errno) : "write failed");
 }
 
 bool AtomicFile::commit() {

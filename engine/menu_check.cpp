@@ -220,25 +220,8 @@ struct DrawClass {
 
 // The units `written` advances as the engine draws it.
 int drawnUnits(std::string_view written, const ValueFontMetrics& font) {
-  const std::string drawn =
-      detail::decodeEngineText(detail::scannedString(written), font.engine().octalDropsNext);
-  int units = 0;
-  for (std::size_t i = 0; i < drawn.size();) {
-    if (drawn[i] == '\x1c') {
-      ++i;
-      if (i < drawn.size() && drawn[i] == '[') {
-        const std::size_t close = drawn.find(']', i);
-        i = close == std::string::npos ? drawn.size() : close + 1;
-      } else if (i < drawn.size()) {
-        detail::nextCodePoint(drawn, i);
-      }
-      continue;
-    }
-    const std::size_t start = i;
-    const char32_t c = detail::nextCodePoint(drawn, i);
-    units += font.glyph(std::string_view(drawn).substr(start, i - start), c).advance;
-  }
-  return units;
+  return advanceOf(
+      detail::decodeEngineText(detail::scannedString(written), font.engine().octalDropsNext), font);
 }
 
 std::vector<DrawClass> drawClasses(const ConversionSettings& settings) {

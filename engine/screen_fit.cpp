@@ -301,6 +301,39 @@ bool ValueFontMetrics::knowsColourLetter(char letter) const {
 
 char ValueFontMetrics::shownByte(unsigned char byte) const { return shownBytes_[byte]; }
 
+namespace {
+
+// Steps `i` over the colour code whose 0x1C stands at `i`: "[Name]" or the
+// character after it, which the classic engines draw when it is the text's
+// very last byte and no colour letter they know.
+void skipColourCode(std::string_view drawn, std::size_t& i, const ValueFontMetrics& font) {
+  ++i;
+  const bool classic = font.engine().font == ValueFont::IwadSmallFont;
+  if (i < drawn.size() && drawn[i] == '[') {
+    const std::size_t close = drawn.find(']', i);
+    i = close == std::string_view::npos ? drawn.size() : close + 1;
+  } else if (i < drawn.size() &&
+             !(classic && i + 1 == drawn.size() && !font.knowsColourLetter(drawn[i]))) {
+    detail::nextCodePoint(drawn, i);
+  }
+}
+
+}  // namespace
+
+int advanceOf(std::string_view drawn, const ValueFontMetrics& font) {
+  int units = 0;
+  for (std::size_t i = 0; i < drawn.size();) {
+    if (drawn[i] == '\x1c') {
+      skipColourCode(drawn, i, font);
+      continue;
+    }
+    const std::size_t start = i;
+    const char32_t c = detail::nextCodePoint(drawn, i);
+    units += font.glyph(drawn.substr(start, i - start), c).advance;
+  }
+  return units;
+}
+
 TextFit fitInRoom(std::string_view drawn, const ValueFontMetrics& font, int room) {
   // Blanks past the edge lose nothing, so the count ends at the last
   // character that is not a blank.
@@ -309,17 +342,9 @@ TextFit fitInRoom(std::string_view drawn, const ValueFontMetrics& font, int room
   TextFit fit;
   int used = 0;
   bool overflowed = false;
-  const bool classic = font.engine().font == ValueFont::IwadSmallFont;
   for (std::size_t i = 0; i < drawn.size();) {
     if (drawn[i] == '\x1c') {
-      ++i;
-      if (i < drawn.size() && drawn[i] == '[') {
-        const std::size_t close = drawn.find(']', i);
-        i = close == std::string_view::npos ? drawn.size() : close + 1;
-      } else if (i < drawn.size() &&
-                 !(classic && i + 1 == drawn.size() && !font.knowsColourLetter(drawn[i]))) {
-        detail::nextCodePoint(drawn, i);
-      }
+      skipColourCode(drawn, i, font);
       continue;
     }
     const std::size_t start = i;

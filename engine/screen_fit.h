@@ -125,4 +125,7 @@ struct TextFit {
 // measured from the value's start again.
 TextFit fitInRoom(std::string_view drawn, const ValueFontMetrics& font, int room);
 
+// The units the same text advances in `font`, its colour codes taking none.
+int advanceOf(std::string_view drawn, const ValueFontMetrics& font);
+
 }  // namespace varnholt
