@@ -87,11 +87,10 @@ void submitAndShow(gui::QtToolkit& qt, const std::string& changelog) {
   gui::ResultView view{"Converted Changelog", 100, {}, std::nullopt, {}};
   view.tabs.push_back({"MENUDEF", changelogToMenu(settings, lines)});
   view.tabs.push_back({"CVARINFO and link", cvarinfoDefinition(settings)});
-  view.game = gui::GameTab{"In the game",
-                           {Engine::GZDoom},
-                           settings.screens,
-                           settings.iwadFont,
-                           [&](Engine engine) { return gameMenu(settings, lines, engine); }};
+  view.game = gui::GameTab{
+      "In the game", {Engine::GZDoom}, settings.screens, settings.iwadFont, [&](Engine engine) {
+        return gameMenu(settings, lines, engine);
+      }};
   untilResultPainted([&] { qt.showResult(std::move(view)); });
 }
 

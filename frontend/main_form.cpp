@@ -287,9 +287,11 @@ int runMainForm(Toolkit& toolkit, const std::optional<std::string>& file) {
   // What the program last put into the box: closing asks first when the box
   // holds anything else.
   std::string lastSet = window->text(contentKey);
+  std::size_t cursorLine = 1;  // the box's line under its cursor, which the preview marks
   const auto refresh = [&] {
     window->setProblems(problemsKey, contentKey, problemRows(values, windowType));
     window->showGame(std::string(kPreviewKey), gameFrame(values, windowType));
+    window->markGameLine(std::string(kPreviewKey), cursorLine);
   };
   const auto put = [&](const std::string& text) {
     window->setText(contentKey, text);
@@ -383,6 +385,9 @@ int runMainForm(Toolkit& toolkit, const std::optional<std::string>& file) {
       retitle();
     } else if (event.kind == Event::Kind::ProblemChosen) {
       window->goToLine(contentKey, event.line);
+    } else if (event.kind == Event::Kind::CursorMoved) {
+      cursorLine = event.line;
+      window->markGameLine(std::string(kPreviewKey), cursorLine);
     } else if (event.kind == Event::Kind::FileDropped) {
       load(event.path);
     } else if (event.kind != Event::Kind::Button) {

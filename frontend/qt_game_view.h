@@ -9,6 +9,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QScrollArea>
 #include <QToolTip>
 #include <QWidget>
 #include <algorithm>
@@ -52,6 +53,27 @@ class GameMenuView : public QWidget {
     setObjectName(objectName);
     setAccessibleName(accessibleName);
     setMouseTracking(true);
+  }
+
+  // Marks the first row of changelog line `line` and scrolls it into sight
+  // when the view sits in a scroll area; 0 marks none.
+  void markLine(std::size_t line) {
+    marked_ = -1;
+    for (std::size_t r = 0; r < rows_.size() && line > 0; ++r) {
+      if (rows_[r].line == line) {
+        marked_ = static_cast<int>(r);
+        break;
+      }
+    }
+    if (marked_ >= 0) {
+      for (QWidget* up = parentWidget(); up != nullptr; up = up->parentWidget()) {
+        if (auto* scroll = qobject_cast<QScrollArea*>(up)) {
+          scroll->ensureVisible(0, rowTop(marked_) + rowHeight() / 2, 0, 2 * rowHeight());
+          break;
+        }
+      }
+    }
+    update();
   }
 
   // Told the changelog line of a row activated (double-clicked).
@@ -103,6 +125,7 @@ class GameMenuView : public QWidget {
     for (const GameRow& row : rows_) shown_.push_back(rowInRoom(row, font_, room_));
     setMinimumWidth(static_cast<int>((rightPixels() - leftPixels()) * 0.3));
     fitFont();
+    // What a screen reader reads of it: a line per row, as the game shows it.
     setAccessibleDescription(QString::fromStdString(plainText()));
   }
 
@@ -197,6 +220,10 @@ class GameMenuView : public QWidget {
       painter.fillRect(0, top, width(), height, QColor(0x3a, 0x08, 0x08));
       painter.fillRect(0, top, 6, height, QColor(0xff, 0x40, 0x40));
     }
+    if (r == marked_) {  // the row of the line under the box's cursor
+      painter.fillRect(6, top, width() - 6, height, QColor(0x12, 0x3a, 0x38));
+      painter.fillRect(width() - 6, top, 6, height, QColor(0x2b, 0xb3, 0xa3));
+    }
     if (row.kind == GameRow::Kind::Title) {
       // The title is in the game's big font; only its place matters here.
       QFont big = font();
@@ -244,6 +271,7 @@ class GameMenuView : public QWidget {
   int scale_ = 1;
   int start_ = 0;
   int room_ = 0;
+  int marked_ = -1;
 };
 
 }  // namespace varnholt::gui

@@ -153,6 +153,12 @@ class QtWindow : public Window {
     }
   }
 
+  void markGameLine(const std::string& key, std::size_t line) override {
+    if (const auto found = previews_.find(key); found != previews_.end()) {
+      found->second->markLine(line);
+    }
+  }
+
   void choose(const std::string& key, const std::string& option) override {
     if (const auto found = choices_.find(key); found != choices_.end()) {
       const QSignalBlocker quiet(found->second);
@@ -261,6 +267,14 @@ class QtWindow : public Window {
       push(std::move(event));
     };
     QObject::connect(edit, &QsciScintilla::textChanged, [this] { edited(); });
+    QObject::connect(edit, &QsciScintilla::cursorPositionChanged, [this](int line, int) {
+      if (line == cursorLine_) return;
+      cursorLine_ = line;
+      Event event;
+      event.kind = Event::Kind::CursorMoved;
+      event.line = static_cast<std::size_t>(line) + 1;
+      push(std::move(event));
+    });
     line.addWidget(edit);
     boxes_.emplace(box.key, edit);
   }
@@ -348,6 +362,7 @@ class QtWindow : public Window {
   std::map<std::string, QCheckBox*> checks_;
   std::map<std::string, QComboBox*> choices_;
   std::map<std::string, GameMenuView*> previews_;
+  int cursorLine_ = -1;
   std::map<std::string, QListWidget*> lists_;
   QEventLoop* loop_ = nullptr;
   std::deque<Event> pending_;

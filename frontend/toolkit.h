@@ -105,6 +105,7 @@ struct Event {
     Edited,          // a field, box or checkbox changed and has rested a moment
     ProblemChosen,   // a problem row was activated: `line`
     FileDropped,     // a file was dropped on the text box: `path`
+    CursorMoved,     // the text box's cursor went to another line: `line`
   };
   Kind kind = Kind::CloseRequested;
   std::string button;
@@ -143,6 +144,9 @@ class Window {
 
   // Draws `frame` in the game preview with this key.
   virtual void showGame(const std::string& key, GameFrame frame) = 0;
+
+  // Marks the preview's row of changelog line `line` and brings it in sight.
+  virtual void markGameLine(const std::string& key, std::size_t line) = 0;
 
   // Shows `rows` in the problem list with key `listKey`, and marks the lines
   // they name in the margin of the text box with key `boxKey`.

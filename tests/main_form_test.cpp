@@ -99,7 +99,8 @@ class ScriptedToolkit : public Toolkit {
   std::deque<std::string> filesToOpen;
   std::deque<std::string> filesToSave;
   std::vector<std::string> titles;
-  GameFrame frame;  // the game preview as last drawn
+  GameFrame frame;                       // the game preview as last drawn
+  std::vector<std::size_t> markedLines;  // the preview's marked line, each time
   std::map<std::string, std::string> values;
   std::vector<ProblemRow> problems;  // as last shown
   std::vector<std::size_t> linesGoneTo;
@@ -154,6 +155,10 @@ class ScriptedToolkit : public Toolkit {
     void setTitle(const std::string& title) override { owner_.titles.push_back(title); }
 
     void showGame(const std::string&, GameFrame frame) override { owner_.frame = std::move(frame); }
+
+    void markGameLine(const std::string&, std::size_t line) override {
+      owner_.markedLines.push_back(line);
+    }
 
    private:
     ScriptedToolkit& owner_;
@@ -474,6 +479,15 @@ TEST(MainForm, TheGamePreviewFollowsTheBox) {
   const std::vector<std::pair<std::size_t, std::string>> expected = {
       {1, "==S"}, {2, "-ONE"}, {3, ""}, {4, "-TWO"}};
   EXPECT_EQ(rows, expected);
+
+  // It follows the box's cursor.
+  Step moved;
+  moved.kind = Event::Kind::CursorMoved;
+  moved.line = 4;
+  ScriptedToolkit following({moved, {{}, kCancelS}});
+  runMainForm(following);
+  ASSERT_FALSE(following.markedLines.empty());
+  EXPECT_EQ(following.markedLines.back(), 4u);
 }
 
 // A changelog opened from a file is a document: the title names it and marks
