@@ -86,16 +86,16 @@ class ModArchive : public testing::Test {
 
   void makeZip(const std::string& name, const std::vector<Entry>& entries,
                const std::string& comment = "") const {
-    std::string spec = "{\"comment\": " + quoted(comment) + ", \"entries\": [";
+    std::string layout = "{\"comment\": " + quoted(comment) + ", \"entries\": [";
     for (std::size_t i = 0; i < entries.size(); ++i) {
       const Entry& e = entries[i];
-      if (i > 0) spec += ", ";
-      spec += "{\"name\": " + quoted(e.name) + ", \"text\": " + quoted(e.text) +
-              ", \"method\": " + quoted(e.method) + ", \"comment\": " + quoted(e.comment) +
-              ", \"zip64\": " + (e.zip64 ? "true" : "false") + "}";
+      if (i > 0) layout += ", ";
+      layout += "{\"name\": " + quoted(e.name) + ", \"text\": " + quoted(e.text) +
+                ", \"method\": " + quoted(e.method) + ", \"comment\": " + quoted(e.comment) +
+                ", \"zip64\": " + (e.zip64 ? "true" : "false") + "}";
     }
-    write(dir_ / "spec.json", spec + "]}");
-    tool("make " + path(name).string() + " " + (dir_ / "spec.json").string());
+    write(dir_ / "entries.json", layout + "]}");
+    tool("make " + path(name).string() + " " + (dir_ / "entries.json").string());
   }
 
   // One line per entry, with its raw bytes, then the archive's comment.

@@ -2,7 +2,7 @@
 """Builds and inspects zip archives for the tests, with Python's own zipfile
 module rather than the library under test.
 
-  zip_tool.py make OUT.zip SPEC.json   SPEC: {"comment": str, "entries": [
+  zip_tool.py make OUT.zip ENTRIES.json   ENTRIES.json: {"comment": str, "entries": [
       {"name": str, "text": str, "method": "stored"|"deflated",
        "comment": str, "date": [y, m, d, H, M, S], "zip64": bool}]}
   zip_tool.py dump IN.zip              one JSON line per entry, in order: name,
@@ -18,17 +18,17 @@ import zipfile
 METHODS = {"stored": zipfile.ZIP_STORED, "deflated": zipfile.ZIP_DEFLATED}
 
 
-def make(out, spec_path):
-    with open(spec_path, encoding="utf-8") as f:
-        spec = json.load(f)
+def make(out, entries_path):
+    with open(entries_path, encoding="utf-8") as f:
+        layout = json.load(f)
     with zipfile.ZipFile(out, "w") as archive:
-        for entry in spec["entries"]:
+        for entry in layout["entries"]:
             info = zipfile.ZipInfo(entry["name"], tuple(entry.get("date", [2024, 5, 1, 12, 30, 0])))
             info.compress_type = METHODS[entry.get("method", "deflated")]
             info.comment = entry.get("comment", "").encode()
             with archive.open(info, "w", force_zip64=entry.get("zip64", False)) as f:
                 f.write(entry["text"].encode())
-        archive.comment = spec.get("comment", "").encode()
+        archive.comment = layout.get("comment", "").encode()
 
 
 def raw_bytes(path, info):
