@@ -20,6 +20,7 @@
 #include "engine/detail/text_ops.h"
 #include "engine/game_view.h"
 #include "engine/screen_fit.h"
+#include "frontend/qt_game_glyphs.h"
 #include "frontend/qt_support.h"
 #include "frontend/toolkit.h"
 
@@ -248,14 +249,31 @@ class GameMenuView : public QWidget {
     for (const TextRun& run : runs) {
       const Rgb rgb = rgbOf(run.colour);
       painter.setPen(QColor(rgb.red, rgb.green, rgb.blue));
+      const QColor colour(rgb.red, rgb.green, rgb.blue);
       for (std::size_t at = 0; at < run.text.size();) {
         const std::size_t begin = at;
-        detail::nextCodePoint(run.text, at);
+        const char32_t c = detail::nextCodePoint(run.text, at);
         const std::string_view character = std::string_view(run.text).substr(begin, at - begin);
         const double next = x + advance(character) * scale_;
         const int left = toPixels(x);
-        painter.drawText(left, top, 2 * (toPixels(next) - left) + 2, height,
-                         Qt::AlignVCenter | Qt::AlignLeft, toQt(std::string(character)));
+        // The engine's own glyph where the system has it, at the game's
+        // size as far as the row has room; else this font's.
+        const QImage* glyph =
+            c == ' ' ? nullptr
+            : profileOf(engine_).font == ValueFont::NewSmallFont
+                ? GameGlyphs::unifont(c, colour)
+                : (c < 0x80 ? GameGlyphs::iwadPatch(static_cast<unsigned char>(c), colour)
+                            : nullptr);
+        if (glyph != nullptr) {
+          const double pixel =
+              std::min(scale_ * unit(), static_cast<double>(height) / (glyph->height() + 2));
+          const double glyphTop = top + (height - glyph->height() * pixel) / 2;
+          painter.drawImage(QRectF(left, glyphTop, glyph->width() * pixel, glyph->height() * pixel),
+                            *glyph);
+        } else if (c != ' ') {
+          painter.drawText(left, top, 2 * (toPixels(next) - left) + 2, height,
+                           Qt::AlignVCenter | Qt::AlignLeft, toQt(std::string(character)));
+        }
         x = next;
       }
     }
