@@ -9,6 +9,7 @@
 
 #include "bench/sample_changelog.h"
 #include "engine/changelog_to_menu.h"
+#include "engine/game_view.h"
 #include "engine/menu_check.h"
 #include "engine/menu_to_changelog.h"
 #include "engine/text_model.h"
@@ -122,6 +123,20 @@ void BM_FindMenuProblems(benchmark::State& state) {
   state.counters["problems"] = static_cast<double>(problems);
 }
 
+// What the form works out beside its window after an edit rests: the
+// problems and the game preview's rows.
+void BM_FormRefreshAfterAnEdit(benchmark::State& state) {
+  const std::string changelog = sampleChangelog(static_cast<std::size_t>(state.range(0)));
+  const auto lines = splitContentLines(changelog);
+  const ConversionSettings settings;
+  for (auto _ : state) {
+    const auto problems = findMenuProblems(settings, lines);
+    const auto rows = gameMenu(settings, lines, Engine::GZDoom, problems);
+    benchmark::DoNotOptimize(problems.data());
+    benchmark::DoNotOptimize(rows.data());
+  }
+}
+
 void BM_FindChangelogProblems(benchmark::State& state) {
   const std::string valueLists = sampleValueLists(static_cast<std::size_t>(state.range(0)));
   const auto lines = splitContentLines(valueLists);
@@ -166,6 +181,7 @@ BENCHMARK(BM_FindMenuProblems)
     ->Args({kMillion, 0, 2})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindChangelogProblems)->Arg(kMillion)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FormRefreshAfterAnEdit)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SplitContentLines)->Arg(kMillion)->Unit(benchmark::kMillisecond);
 
 }  // namespace

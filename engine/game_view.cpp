@@ -172,11 +172,16 @@ Rgb rgbOf(TextColour colour) {
 
 std::vector<GameRow> gameMenu(const ConversionSettings& settings,
                               std::span<const std::string_view> content_list, Engine engine) {
-  const EngineProfile& profile = profileOf(engine);
-  const ValueFontMetrics font(profile, settings.iwadFont);
   ConversionSettings inEngine = settings;
   inEngine.engines = EngineSet(engine);
-  const auto problems = findMenuProblems(inEngine, content_list);
+  return gameMenu(settings, content_list, engine, findMenuProblems(inEngine, content_list));
+}
+
+std::vector<GameRow> gameMenu(const ConversionSettings& settings,
+                              std::span<const std::string_view> content_list, Engine engine,
+                              std::span<const MenuProblem> problems) {
+  const EngineProfile& profile = profileOf(engine);
+  const ValueFontMetrics font(profile, settings.iwadFont);
   const std::vector<detail::RowRoom> rooms = detail::rowRooms(settings);
   std::vector<GameRow> rows;
   rows.reserve(content_list.size() + 5);

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/menu_check.h"
 #include "engine/screen_fit.h"
 #include "engine/text_model.h"
 
@@ -82,6 +83,12 @@ struct GameRow {
 std::vector<GameRow> gameMenu(const ConversionSettings& settings,
                               std::span<const std::string_view> content_list,
                               Engine engine = Engine::GZDoom);
+
+// The same rows, for a caller that has found the problems already:
+// `problems` are findMenuProblems of the settings with `engine` alone.
+std::vector<GameRow> gameMenu(const ConversionSettings& settings,
+                              std::span<const std::string_view> content_list, Engine engine,
+                              std::span<const MenuProblem> problems);
 
 // A row as the game shows it when an entry has `room` units of `font` (see
 // engine/screen_fit.h): an entry's runs end after the last character that

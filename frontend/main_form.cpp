@@ -102,25 +102,9 @@ ForwardInput forwardInput(const Values& values) {
   return input;
 }
 
-// The problems of the current direction, worded as the converter prints
-// them ("line N: " and the message); for Markdown, the Markdown's lines.
-std::vector<ProblemRow> problemRows(const Values& values, bool windowType) {
-  const ConversionSettings settings = settingsOf(values);
-  const std::string content = valueOf(values, kContentKey);
-  std::vector<MenuProblem> problems;
-  if (windowType) {
-    const ForwardInput input = forwardInput(values);
-    problems = findMenuProblems(settings, splitContentLines(input.text()));
-    if (input.markdown) {
-      for (MenuProblem& problem : problems) {
-        markdown::toMarkdownLine(problem, input.markdown->sourceLines);
-      }
-      problems.insert(problems.end(), input.markdown->problems.begin(),
-                      input.markdown->problems.end());
-    }
-  } else {
-    problems = findChangelogProblems(settings, splitContentLines(content));
-  }
+// The rows of `problems` as the list shows them, worded as the converter
+// prints them ("line N: " and the message).
+std::vector<ProblemRow> problemRows(const std::vector<MenuProblem>& problems) {
   std::vector<ProblemRow> rows;
   rows.reserve(problems.size());
   for (const MenuProblem& problem : problems) {
@@ -129,6 +113,56 @@ std::vector<ProblemRow> problemRows(const Values& values, bool windowType) {
                                                           ": " + problem.message});
   }
   return rows;
+}
+
+// What the form shows of the box: the problems of the current direction
+// (for Markdown, named by its own lines), and the menu the box gives as the
+// first chosen engine draws it on the first chosen screen, each row naming
+// its line of the box; the way back shows the changelog it gives.
+Refresh refreshOf(const Values& values, bool windowType) {
+  const ConversionSettings settings = settingsOf(values);
+  Refresh refresh;
+  GameFrame& frame = refresh.game;
+  for (const EngineProfile& engine : engineProfiles()) {
+    if (settings.engines.has(engine.engine)) {
+      frame.engine = engine.engine;
+      break;
+    }
+  }
+  frame.screen = settings.screens.empty() ? defaultScreens().front() : settings.screens.front();
+  frame.iwadFont = settings.iwadFont;
+  if (!windowType) {
+    const std::string content = valueOf(values, kContentKey);
+    const auto lines = splitContentLines(content);
+    refresh.problems = problemRows(findChangelogProblems(settings, lines));
+    const std::string back = menuToChangelog(settings, lines);
+    ConversionSettings plain = settings;
+    plain.wrapToScreens = false;
+    frame.rows = gameMenu(plain, splitContentLines(back), frame.engine);
+    for (GameRow& row : frame.rows) row.line = 0;  // the box holds value lists, not these lines
+    return refresh;
+  }
+  const ForwardInput input = forwardInput(values);
+  const auto lines = splitContentLines(input.text());
+  std::vector<MenuProblem> problems = findMenuProblems(settings, lines);
+  // With one engine chosen its problems are the preview's too.
+  frame.rows = settings.engines == EngineSet(frame.engine)
+                   ? gameMenu(settings, lines, frame.engine, problems)
+                   : gameMenu(settings, lines, frame.engine);
+  if (input.markdown) {
+    for (MenuProblem& problem : problems) {
+      markdown::toMarkdownLine(problem, input.markdown->sourceLines);
+    }
+    problems.insert(problems.end(), input.markdown->problems.begin(),
+                    input.markdown->problems.end());
+    for (GameRow& row : frame.rows) {
+      if (row.line > 0 && row.line <= input.markdown->sourceLines.size()) {
+        row.line = input.markdown->sourceLines[row.line - 1];
+      }
+    }
+  }
+  refresh.problems = problemRows(problems);
+  return refresh;
 }
 
 // Writes `text` to `path` through a temporary file beside it, so that the
@@ -158,41 +192,6 @@ bool writeWhole(const std::string& path, const std::string& text, std::string& e
     return false;
   }
   return true;
-}
-
-// The menu the box gives, as the first chosen engine draws it on the first
-// chosen screen, each row naming the box's line (the Markdown's for
-// Markdown); the way back shows the changelog it gives.
-GameFrame gameFrame(const Values& values, bool windowType) {
-  const ConversionSettings settings = settingsOf(values);
-  GameFrame frame;
-  for (const EngineProfile& engine : engineProfiles()) {
-    if (settings.engines.has(engine.engine)) {
-      frame.engine = engine.engine;
-      break;
-    }
-  }
-  frame.screen = settings.screens.empty() ? defaultScreens().front() : settings.screens.front();
-  frame.iwadFont = settings.iwadFont;
-  if (!windowType) {
-    const std::string back =
-        menuToChangelog(settings, splitContentLines(valueOf(values, kContentKey)));
-    ConversionSettings plain = settings;
-    plain.wrapToScreens = false;
-    frame.rows = gameMenu(plain, splitContentLines(back), frame.engine);
-    for (GameRow& row : frame.rows) row.line = 0;  // the box holds value lists, not these lines
-    return frame;
-  }
-  const ForwardInput input = forwardInput(values);
-  frame.rows = gameMenu(settings, splitContentLines(input.text()), frame.engine);
-  if (input.markdown) {
-    for (GameRow& row : frame.rows) {
-      if (row.line > 0 && row.line <= input.markdown->sourceLines.size()) {
-        row.line = input.markdown->sourceLines[row.line - 1];
-      }
-    }
-  }
-  return frame;
 }
 
 // The file's text; or no value, with `error` saying why it cannot go into
@@ -289,9 +288,8 @@ int runMainForm(Toolkit& toolkit, const std::optional<std::string>& file) {
   std::string lastSet = window->text(contentKey);
   std::size_t cursorLine = 1;  // the box's line under its cursor, which the preview marks
   const auto refresh = [&] {
-    window->setProblems(problemsKey, contentKey, problemRows(values, windowType));
-    window->showGame(std::string(kPreviewKey), gameFrame(values, windowType));
-    window->markGameLine(std::string(kPreviewKey), cursorLine);
+    window->refreshBeside(problemsKey, contentKey, std::string(kPreviewKey),
+                          [values, windowType] { return refreshOf(values, windowType); });
   };
   const auto put = [&](const std::string& text) {
     window->setText(contentKey, text);

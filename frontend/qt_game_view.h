@@ -59,6 +59,7 @@ class GameMenuView : public QWidget {
   // Marks the first row of changelog line `line` and scrolls it into sight
   // when the view sits in a scroll area; 0 marks none.
   void markLine(std::size_t line) {
+    markedLine_ = line;
     marked_ = -1;
     for (std::size_t r = 0; r < rows_.size() && line > 0; ++r) {
       if (rows_[r].line == line) {
@@ -92,6 +93,7 @@ class GameMenuView : public QWidget {
     rows_ = std::move(rows);
     iwadFont_ = iwadFont;
     lay(engine, screen);
+    markLine(markedLine_);
   }
 
   // The rows' texts as shown, one a line, as Copy takes them.
@@ -290,6 +292,7 @@ class GameMenuView : public QWidget {
   int start_ = 0;
   int room_ = 0;
   int marked_ = -1;
+  std::size_t markedLine_ = 0;
 };
 
 }  // namespace varnholt::gui

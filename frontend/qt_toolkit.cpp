@@ -44,10 +44,14 @@
 #include <QToolTip>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <atomic>
+#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <limits>
+#include <mutex>
 #include <set>
+#include <thread>
 
 #include "engine/screen_fit.h"
 
@@ -121,6 +125,12 @@ class QtWindow : public Window {
 
   ~QtWindow() override {
     if (loop_ != nullptr) loop_->quit();
+    {
+      const std::lock_guard lock(refresh_.mutex);
+      refresh_.stopping = true;
+    }
+    refresh_.changed.notify_one();
+    if (refresh_.worker.joinable()) refresh_.worker.join();
   }
 
   Event read() override {
@@ -150,6 +160,20 @@ class QtWindow : public Window {
   void showGame(const std::string& key, GameFrame frame) override {
     if (const auto found = previews_.find(key); found != previews_.end()) {
       found->second->show(std::move(frame.rows), frame.engine, frame.screen, frame.iwadFont);
+    }
+  }
+
+  void refreshBeside(const std::string& listKey, const std::string& boxKey,
+                     const std::string& previewKey, std::function<Refresh()> work) override {
+    {
+      const std::lock_guard lock(refresh_.mutex);
+      refresh_.next = std::move(work);
+      ++refresh_.wanted;
+    }
+    refresh_.changed.notify_one();
+    if (!refresh_.worker.joinable()) {
+      refresh_.worker = std::thread(
+          [this, listKey, boxKey, previewKey] { refreshLoop(listKey, boxKey, previewKey); });
     }
   }
 
@@ -218,6 +242,33 @@ class QtWindow : public Window {
   }
 
  private:
+  // The refreshes' own thread: it works out the newest one asked for and
+  // hands its result to the window's thread, which shows it unless a newer
+  // one was asked for meanwhile.
+  void refreshLoop(std::string listKey, std::string boxKey, std::string previewKey) {
+    for (;;) {
+      std::function<Refresh()> work;
+      std::uint64_t generation = 0;
+      {
+        std::unique_lock lock(refresh_.mutex);
+        refresh_.changed.wait(lock, [this] { return refresh_.stopping || refresh_.next; });
+        if (refresh_.stopping) return;
+        work = std::move(refresh_.next);
+        refresh_.next = nullptr;
+        generation = refresh_.wanted;
+      }
+      auto result = std::make_shared<Refresh>(work());
+      QMetaObject::invokeMethod(
+          &form_,
+          [this, result, generation, listKey, boxKey, previewKey] {
+            if (generation != refresh_.wanted.load()) return;  // a newer one is on its way
+            setProblems(listKey, boxKey, result->problems);
+            showGame(previewKey, std::move(result->game));
+          },
+          Qt::QueuedConnection);
+    }
+  }
+
   void push(Event event) {
     pending_.push_back(std::move(event));
     if (loop_ != nullptr) loop_->quit();
@@ -363,6 +414,14 @@ class QtWindow : public Window {
   std::map<std::string, QComboBox*> choices_;
   std::map<std::string, GameMenuView*> previews_;
   int cursorLine_ = -1;
+  struct {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::function<Refresh()> next;  // the newest refresh not yet begun
+    std::atomic<std::uint64_t> wanted{0};
+    bool stopping = false;
+    std::thread worker;
+  } refresh_;
   std::map<std::string, QListWidget*> lists_;
   QEventLoop* loop_ = nullptr;
   std::deque<Event> pending_;

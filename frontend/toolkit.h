@@ -122,6 +122,12 @@ struct ProblemRow {
   std::string text;
 };
 
+// What the form shows of the box's text: its problems and the game preview.
+struct Refresh {
+  std::vector<ProblemRow> problems;
+  GameFrame game;
+};
+
 class Window {
  public:
   virtual ~Window() = default;
@@ -147,6 +153,13 @@ class Window {
 
   // Marks the preview's row of changelog line `line` and brings it in sight.
   virtual void markGameLine(const std::string& key, std::size_t line) = 0;
+
+  // Works `work` out beside the window, so that typing never waits for it,
+  // and shows its result in the problem list `listKey` (marking the lines of
+  // the box `boxKey`) and the preview `previewKey`. A newer refresh drops the
+  // result of an older one not yet shown. `work` must hold all it reads.
+  virtual void refreshBeside(const std::string& listKey, const std::string& boxKey,
+                             const std::string& previewKey, std::function<Refresh()> work) = 0;
 
   // Shows `rows` in the problem list with key `listKey`, and marks the lines
   // they name in the margin of the text box with key `boxKey`.

@@ -160,6 +160,13 @@ class ScriptedToolkit : public Toolkit {
       owner_.markedLines.push_back(line);
     }
 
+    void refreshBeside(const std::string& listKey, const std::string& boxKey,
+                       const std::string& previewKey, std::function<Refresh()> work) override {
+      Refresh refresh = work();
+      setProblems(listKey, boxKey, refresh.problems);
+      showGame(previewKey, std::move(refresh.game));
+    }
+
    private:
     ScriptedToolkit& owner_;
     bool closed_ = false;
