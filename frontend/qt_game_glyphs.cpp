@@ -42,23 +42,55 @@ int hexDigit(char c) {
   return 0;
 }
 
-// Unifont's bitmaps, as their hex digits, read once.
-const std::unordered_map<char32_t, QByteArray>& unifontBitmaps() {
-  static const std::unordered_map<char32_t, QByteArray> bitmaps = [] {
-    std::unordered_map<char32_t, QByteArray> read;
-    QFile file(kUnifontHex);
-    if (!file.open(QIODevice::ReadOnly)) return read;
-    while (!file.atEnd()) {
-      const QByteArray line = file.readLine().trimmed();
-      const qsizetype colon = line.indexOf(':');
-      if (colon <= 0) continue;
-      bool ok = false;
-      const auto code = static_cast<char32_t>(line.left(colon).toUInt(&ok, 16));
-      if (ok) read.emplace(code, line.mid(colon + 1));
+// Unifont's .hex file, read once, and where each of its lines starts: the
+// lines are in code point order, so a glyph is found by halving.
+struct UnifontFile {
+  QByteArray text;
+  std::vector<qsizetype> lines;
+
+  char32_t codeAt(std::size_t line) const {
+    char32_t code = 0;
+    for (qsizetype at = lines[line]; at < text.size() && text[at] != ':'; ++at) {
+      code = code * 16 + static_cast<char32_t>(hexDigit(text[at]));
     }
+    return code;
+  }
+
+  // The glyph's hex digits, or an empty array.
+  QByteArray bitmap(char32_t c) const {
+    std::size_t low = 0, high = lines.size();
+    while (low < high) {
+      const std::size_t middle = (low + high) / 2;
+      if (codeAt(middle) < c) {
+        low = middle + 1;
+      } else {
+        high = middle;
+      }
+    }
+    if (low == lines.size() || codeAt(low) != c) return {};
+    const qsizetype colon = text.indexOf(':', lines[low]);
+    qsizetype end = text.indexOf('\n', colon);
+    if (end < 0) end = text.size();
+    return text.mid(colon + 1, end - colon - 1).trimmed();
+  }
+};
+
+const UnifontFile& unifontFile() {
+  static const UnifontFile file = [] {
+    UnifontFile read;
+    QFile hex(kUnifontHex);
+    if (!hex.open(QIODevice::ReadOnly)) return read;
+    read.text = hex.readAll();
+    for (qsizetype at = 0; at < read.text.size();) {
+      read.lines.push_back(at);
+      const qsizetype end = read.text.indexOf('\n', at);
+      if (end < 0) break;
+      at = end + 1;
+    }
+    if (!read.lines.empty() && read.lines.back() >= read.text.size()) read.lines.pop_back();
     return read;
   }();
-  return bitmaps;
+  return file;
 }
 
 std::uint16_t readU16(const QByteArray& data, qsizetype at) {
@@ -150,10 +182,8 @@ const QImage* GameGlyphs::unifont(char32_t c, QColor colour) {
   static std::unordered_map<std::uint64_t, QImage> cache;
   const std::uint64_t key = static_cast<std::uint64_t>(colour.rgb()) << 21 | c;
   return cached(cache, key, [c, colour] {
-    const auto& bitmaps = unifontBitmaps();
-    const auto found = bitmaps.find(c);
-    if (found == bitmaps.end()) return QImage();
-    const QByteArray& hex = found->second;
+    const QByteArray hex = unifontFile().bitmap(c);
+    if (hex.size() != 32 && hex.size() != 64) return QImage();
     Shades shades;
     shades.height = 16;
     shades.width = static_cast<int>(hex.size()) / 4 == 16 ? 16 : 8;
