@@ -274,6 +274,16 @@ TEST(QtForm, LoneSurrogatesInTheBoxStillConvert) {
 // event fires before the next step.
 void rest(QWidget&) { QTest::qWait(400); }
 
+// The problems are worked out beside the window once an edit rests: waits
+// until the list shows some (or a few seconds have passed).
+void untilProblemsShown(QWidget& form) {
+  auto* list = form.findChild<QListWidget*>(
+      QString::fromUtf8(kProblemsKey.data(), static_cast<qsizetype>(kProblemsKey.size())));
+  for (int waited = 0; list != nullptr && list->count() == 0 && waited < 5000; waited += 50) {
+    QTest::qWait(50);
+  }
+}
+
 TEST(QtForm, ProblemsShowWhileTypingAndLeadToTheirLine) {
   int cursorLine = -1;
   QString shownProblem;
@@ -283,7 +293,7 @@ TEST(QtForm, ProblemsShowWhileTypingAndLeadToTheirLine) {
                                     QTest::keyClick(box, Qt::Key_Return);
                                     QTest::keyClicks(box, "==New Maps");
                                   },
-                                  rest,
+                                  rest, untilProblemsShown,
                                   [&](QWidget& form) {
                                     auto* list = part<QListWidget>(&form, kProblemsKey);
                                     ASSERT_EQ(list->count(), 1);
