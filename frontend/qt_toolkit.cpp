@@ -34,6 +34,7 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <QSaveFile>
 #include <QScreen>
 #include <QScrollArea>
@@ -64,9 +65,15 @@ namespace {
 class FormWidget : public QWidget {
  public:
   std::function<void()> onCloseRequested;
+  std::function<void(int width)> onResized;
   bool closingByProgram = false;
 
  protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QWidget::resizeEvent(event);
+    if (onResized) onResized(event->size().width());
+  }
+
   void closeEvent(QCloseEvent* event) override {
     if (closingByProgram || !onCloseRequested) {
       event->accept();
@@ -102,6 +109,7 @@ class QtWindow : public Window {
         return std::holds_alternative<ProblemList>(e);
       });
       rows->addLayout(line, box ? 3 : list ? 1 : 0);
+      if (box) boxRow_ = line;
       QLabel* pendingLabel = nullptr;
       for (const Element& element : row) {
         std::visit([&](const auto& e) { add(e, *line, pendingLabel); }, element);
@@ -114,6 +122,13 @@ class QtWindow : public Window {
         line->addStretch();
       }
     }
+    // The game preview stands beside the box, or below it on a narrow window.
+    form_.onResized = [this](int width) {
+      if (boxRow_ == nullptr) return;
+      const auto direction =
+          width < kNarrowWindow ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight;
+      if (boxRow_->direction() != direction) boxRow_->setDirection(direction);
+    };
     // A window that uses the screen: two thirds of it, never below what the
     // form needs; it can be resized and maximised.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -414,6 +429,9 @@ class QtWindow : public Window {
   std::map<std::string, QComboBox*> choices_;
   std::map<std::string, GameMenuView*> previews_;
   int cursorLine_ = -1;
+  // Narrower than this, the game preview goes below the box.
+  static constexpr int kNarrowWindow = 1100;
+  QHBoxLayout* boxRow_ = nullptr;
   struct {
     std::mutex mutex;
     std::condition_variable changed;
