@@ -123,11 +123,14 @@ class QtWindow : public Window {
       }
     }
     // The game preview stands beside the box, or below it on a narrow window.
+    // The layout is turned once the resize is over, not inside it.
     form_.onResized = [this](int width) {
       if (boxRow_ == nullptr) return;
       const auto direction =
           width < kNarrowWindow ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight;
-      if (boxRow_->direction() != direction) boxRow_->setDirection(direction);
+      if (boxRow_->direction() == direction) return;
+      QMetaObject::invokeMethod(
+          &form_, [this, direction] { boxRow_->setDirection(direction); }, Qt::QueuedConnection);
     };
     // A window that uses the screen: two thirds of it, never below what the
     // form needs; it can be resized and maximised.
