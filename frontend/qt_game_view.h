@@ -1,6 +1,7 @@
 // The menu as the game draws it, painted from the engine's rows.
 #pragma once
 
+#include <QAccessible>
 #include <QEvent>
 #include <QFontDatabase>
 #include <QFontMetricsF>
@@ -14,6 +15,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,7 @@
 #include "engine/game_view.h"
 #include "engine/screen_fit.h"
 #include "frontend/qt_game_glyphs.h"
+#include "frontend/qt_readable_text.h"
 #include "frontend/qt_support.h"
 #include "frontend/toolkit.h"
 
@@ -33,8 +36,9 @@ namespace varnholt::gui {
 // shows the part of the screen from the rules' (or the values') left end to
 // that edge, scaled to its width, each character at its place in the game's
 // pixels. A row the game shows otherwise than typed has a red mark at its
-// left; hovering it tells why.
-class GameMenuView : public QWidget {
+// left; hovering it tells why. Screen readers read a line per row, as the
+// game shows it, the marked row selected.
+class GameMenuView : public QWidget, public ReadableText {
  public:
   // The result's view: the rows an engine draws come from `tab` when it is
   // picked.
@@ -68,6 +72,10 @@ class GameMenuView : public QWidget {
       }
     }
     if (marked_ >= 0) {
+      if (QAccessible::isActive()) {
+        QAccessibleTextCursorEvent moved(this, readableSelection().start);
+        QAccessible::updateAccessibility(&moved);
+      }
       for (QWidget* up = parentWidget(); up != nullptr; up = up->parentWidget()) {
         if (auto* scroll = qobject_cast<QScrollArea*>(up)) {
           scroll->ensureVisible(0, rowTop(marked_) + rowHeight() / 2, 0, 2 * rowHeight());
@@ -95,6 +103,32 @@ class GameMenuView : public QWidget {
     lay(engine, screen);
     markLine(markedLine_);
   }
+
+  const QString& readableText() const override {
+    if (!readable_) {
+      readable_.emplace();
+      rowStarts_.clear();
+      rowStarts_.reserve(shown_.size());
+      for (std::size_t r = 0; r < shown_.size(); ++r) {
+        if (r > 0) *readable_ += u'\n';
+        rowStarts_.push_back(static_cast<int>(readable_->size()));
+        for (const TextRun& run : shown_[r].runs) *readable_ += toQt(run.text);
+      }
+    }
+    return *readable_;
+  }
+
+  Range readableSelection() const override {
+    const QString& text = readableText();
+    if (marked_ < 0 || marked_ >= static_cast<int>(rowStarts_.size())) return {};
+    const auto r = static_cast<std::size_t>(marked_);
+    const int end =
+        r + 1 < rowStarts_.size() ? rowStarts_[r + 1] - 1 : static_cast<int>(text.size());
+    return {rowStarts_[r], end};
+  }
+
+  // The row marked as the cursor's, or -1.
+  int markedRow() const { return marked_; }
 
   // The rows' texts as shown, one a line, as Copy takes them.
   std::string plainText() const {
@@ -127,9 +161,8 @@ class GameMenuView : public QWidget {
     shown_.reserve(rows_.size());
     for (const GameRow& row : rows_) shown_.push_back(rowInRoom(row, font_, room_));
     setMinimumWidth(static_cast<int>((rightPixels() - leftPixels()) * 0.3));
+    readable_.reset();
     fitFont();
-    // What a screen reader reads of it: a line per row, as the game shows it.
-    setAccessibleDescription(QString::fromStdString(plainText()));
   }
 
  public:
@@ -293,6 +326,9 @@ class GameMenuView : public QWidget {
   int room_ = 0;
   int marked_ = -1;
   std::size_t markedLine_ = 0;
+  // What a screen reader reads, made when first asked for after a change.
+  mutable std::optional<QString> readable_;
+  mutable std::vector<int> rowStarts_;
 };
 
 }  // namespace varnholt::gui

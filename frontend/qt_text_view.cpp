@@ -1,7 +1,5 @@
 #include "frontend/qt_text_view.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QApplication>
 #include <QClipboard>
 #include <QFontDatabase>
@@ -29,59 +27,6 @@ QString drawn(std::string_view line) {
     }
   }
   return expanded;
-}
-
-class TextViewAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
- public:
-  explicit TextViewAccessible(TextView* view)
-      : QAccessibleWidget(view, QAccessible::EditableText) {}
-
-  void* interface_cast(QAccessible::InterfaceType type) override {
-    if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
-    return QAccessibleWidget::interface_cast(type);
-  }
-
-  QAccessible::State state() const override {
-    QAccessible::State state = QAccessibleWidget::state();
-    state.readOnly = true;
-    state.multiLine = true;
-    return state;
-  }
-
-  QString text(int start, int end) const override { return whole().mid(start, end - start); }
-  int characterCount() const override { return static_cast<int>(whole().size()); }
-  QString text(QAccessible::Text t) const override {
-    return t == QAccessible::Value ? whole() : QAccessibleWidget::text(t);
-  }
-  void selection(int index, int* start, int* end) const override {
-    const bool all = index == 0 && view()->allSelected();
-    *start = 0;
-    *end = all ? characterCount() : 0;
-  }
-  int selectionCount() const override { return view()->allSelected() ? 1 : 0; }
-  void addSelection(int, int) override {}
-  void removeSelection(int) override {}
-  void setSelection(int, int, int) override {}
-  int cursorPosition() const override { return 0; }
-  void setCursorPosition(int) override {}
-  QRect characterRect(int) const override { return {}; }
-  int offsetAtPoint(const QPoint&) const override { return 0; }
-  void scrollToSubstring(int, int) override {}
-  QString attributes(int, int* start, int* end) const override {
-    *start = 0;
-    *end = characterCount();
-    return {};
-  }
-
- private:
-  TextView* view() const { return static_cast<TextView*>(widget()); }
-  const QString& whole() const { return view()->wholeText(); }
-};
-
-// TextView has no meta-object of its own, so it is told apart by its type.
-QAccessibleInterface* textViewFactory(const QString&, QObject* object) {
-  if (auto* view = dynamic_cast<TextView*>(object)) return new TextViewAccessible(view);
-  return nullptr;
 }
 
 }  // namespace
@@ -173,7 +118,5 @@ void TextView::focusOutEvent(QFocusEvent* event) {
   QAbstractScrollArea::focusOutEvent(event);
   viewport()->update();
 }
-
-void installTextViewAccessibility() { QAccessible::installFactory(textViewFactory); }
 
 }  // namespace varnholt::gui

@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "frontend/qt_readable_text.h"
+
 namespace varnholt::gui {
 
-class TextView : public QAbstractScrollArea {
+class TextView : public QAbstractScrollArea, public ReadableText {
  public:
   explicit TextView(std::string text, QWidget* parent = nullptr);
 
@@ -25,6 +27,11 @@ class TextView : public QAbstractScrollArea {
 
   // The whole text as UTF-16, made once when first asked for.
   const QString& wholeText() const;
+
+  const QString& readableText() const override { return wholeText(); }
+  Range readableSelection() const override {
+    return {0, allSelected_ ? static_cast<int>(wholeText().size()) : 0};
+  }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -44,9 +51,5 @@ class TextView : public QAbstractScrollArea {
   mutable QString wholeText_;
   mutable bool haveWholeText_ = false;
 };
-
-// Lets screen readers read TextView's text; call once, after the application
-// object exists.
-void installTextViewAccessibility();
 
 }  // namespace varnholt::gui

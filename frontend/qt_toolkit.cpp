@@ -499,7 +499,7 @@ void saveIntoMod(QWidget& parent, const std::function<ModSaved(const std::string
 }  // namespace
 
 QtToolkit::QtToolkit() {
-  installTextViewAccessibility();
+  installReadableTextAccessibility();
   QApplication::setApplicationName("varnholt");
   // The installed desktop entry and icon share this id.
   QGuiApplication::setDesktopFileName("io.github.orvanto.varnholt");

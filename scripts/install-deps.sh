@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev python3
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev libutfcpp-dev
-  qt6-base-dev libqscintilla2-qt6-dev libgl-dev xvfb xauth dbus at-spi2-core python3-pyatspi
+  qt6-base-dev libqscintilla2-qt6-dev libgl-dev xvfb xauth dbus at-spi2-core python3-pyatspi xdotool
   libzip-dev libcmark-dev pkg-config zip
   freedoom  # the test that holds the built-in IWAD font widths to Freedoom's own
 )
