@@ -14,6 +14,7 @@
 #include <QToolTip>
 #include <QWidget>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <string>
@@ -242,7 +243,13 @@ class GameMenuView : public QWidget, public ReadableText {
     update();
   }
 
-  int rowHeight() const { return fontMetrics().lineSpacing() + 2; }
+  // A row has room for the engine's glyphs at the game's scale, and for
+  // this font's characters where there are none.
+  int rowHeight() const {
+    const int glyphRows = profileOf(engine_).font == ValueFont::NewSmallFont ? 16 : 8;
+    const double glyphHeight = glyphRows * scale_ * unit();
+    return std::max(fontMetrics().lineSpacing(), static_cast<int>(std::ceil(glyphHeight))) + 2;
+  }
   int titleHeight() const { return 2 * rowHeight(); }
   int rowTop(int r) const { return r == 0 ? 0 : titleHeight() + (r - 1) * rowHeight(); }
   int rowAt(int y) const { return y < titleHeight() ? 0 : 1 + (y - titleHeight()) / rowHeight(); }
@@ -275,6 +282,8 @@ class GameMenuView : public QWidget, public ReadableText {
       return;
     }
     painter.setFont(font());
+    // Glyphs drawn smaller than the game's pixels are shaded, not thinned.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, scale_ * unit() < 1.0);
     // Each character at its place in the game: the engine's advances, not
     // this font's.
     int units = 0;

@@ -39,6 +39,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QStyleFactory>
 #include <QTabWidget>
 #include <QTimer>
@@ -84,6 +85,23 @@ class FormWidget : public QWidget {
   }
 };
 
+// Where a row's parts go: side by side in its line or, for the box's row, in
+// a splitter.
+struct Place {
+  QHBoxLayout* line = nullptr;
+  QSplitter* splitter = nullptr;
+  QLabel* pendingLabel = nullptr;  // a label waiting for the part it names
+
+  void put(QWidget* widget, int stretch = 0) {
+    if (splitter == nullptr) {
+      line->addWidget(widget, stretch);
+      return;
+    }
+    splitter->addWidget(widget);
+    splitter->setStretchFactor(splitter->count() - 1, stretch);
+  }
+};
+
 class QtWindow : public Window {
  public:
   explicit QtWindow(const WindowLayout& layout) {
@@ -109,10 +127,17 @@ class QtWindow : public Window {
         return std::holds_alternative<ProblemList>(e);
       });
       rows->addLayout(line, box ? 3 : list ? 1 : 0);
-      if (box) boxRow_ = line;
-      QLabel* pendingLabel = nullptr;
+      Place place{line};
+      if (box) {
+        // The box and the game preview share their room as the user drags.
+        boxRow_ = new QSplitter(Qt::Horizontal);
+        boxRow_->setObjectName("boxRow");
+        boxRow_->setChildrenCollapsible(false);
+        line->addWidget(boxRow_);
+        place.splitter = boxRow_;
+      }
       for (const Element& element : row) {
-        std::visit([&](const auto& e) { add(e, *line, pendingLabel); }, element);
+        std::visit([&](const auto& e) { add(e, place); }, element);
       }
       // A row of options keeps them together at its left.
       if (std::all_of(row.begin(), row.end(), [](const Element& e) {
@@ -126,17 +151,26 @@ class QtWindow : public Window {
     // The layout is turned once the resize is over, not inside it.
     form_.onResized = [this](int width) {
       if (boxRow_ == nullptr) return;
-      const auto direction =
-          width < kNarrowWindow ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight;
-      if (boxRow_->direction() == direction) return;
+      const Qt::Orientation turn = width < kNarrowWindow ? Qt::Vertical : Qt::Horizontal;
+      if (boxRow_->orientation() == turn && boxRowSplit_) return;
+      boxRowSplit_ = true;
       QMetaObject::invokeMethod(
-          &form_, [this, direction] { boxRow_->setDirection(direction); }, Qt::QueuedConnection);
+          &form_,
+          [this, turn] {
+            boxRow_->setOrientation(turn);
+            // Beside, the box keeps the width of its text and the game the
+            // rest; below, they share the height.
+            boxRow_->setSizes(turn == Qt::Horizontal ? QList<int>{45, 55} : QList<int>{1, 1});
+          },
+          Qt::QueuedConnection);
     };
-    // A window that uses the screen: two thirds of it, never below what the
-    // form needs; it can be resized and maximised.
+    // A window that uses the screen: two thirds of it, on a small screen
+    // enough for the game beside the box, never below what the form needs
+    // nor beyond the screen; it can be resized and maximised.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-      const QSize room = screen->availableGeometry().size() * 2 / 3;
-      form_.resize(form_.sizeHint().expandedTo(room));
+      const QSize available = screen->availableGeometry().size();
+      const QSize room = (available * 2 / 3).expandedTo(QSize(kNarrowWindow, 700));
+      form_.resize(form_.sizeHint().expandedTo(room).boundedTo(available));
     }
     form_.show();
   }
@@ -294,14 +328,14 @@ class QtWindow : public Window {
 
   void edited() { edits_.start(); }
 
-  void add(const Label& label, QHBoxLayout& line, QLabel*& pendingLabel) {
+  void add(const Label& label, Place& place) {
     auto* widget = new QLabel(toQt(label.text));
     widget->setMinimumSize(cellsWide(*widget, label.width), cellsHigh(*widget, 1));
-    line.addWidget(widget);
-    pendingLabel = widget;
+    place.put(widget);
+    place.pendingLabel = widget;
   }
 
-  void add(const InputField& field, QHBoxLayout& line, QLabel*& pendingLabel) {
+  void add(const InputField& field, Place& place) {
     auto* edit = new QLineEdit(toQt(field.initialText));
     edit->setObjectName(toQt(field.key));
     edit->setMaxLength(std::numeric_limits<int>::max());
@@ -310,17 +344,17 @@ class QtWindow : public Window {
       const int chrome = edit->sizeHint().width() - 17 * edit->fontMetrics().horizontalAdvance('x');
       edit->setFixedWidth(cellsWide(*edit, *field.width) + chrome);
     }
-    if (pendingLabel != nullptr) {
-      pendingLabel->setBuddy(edit);
-      edit->setAccessibleName(pendingLabel->text());
-      pendingLabel = nullptr;
+    if (place.pendingLabel != nullptr) {
+      place.pendingLabel->setBuddy(edit);
+      edit->setAccessibleName(place.pendingLabel->text());
+      place.pendingLabel = nullptr;
     }
     QObject::connect(edit, &QLineEdit::textEdited, [this] { edited(); });
-    line.addWidget(edit);
+    place.put(edit);
     fields_.emplace(field.key, edit);
   }
 
-  void add(const TextBox& box, QHBoxLayout& line, QLabel*&) {
+  void add(const TextBox& box, Place& place) {
     auto* edit = new ChangelogBox;
     edit->setObjectName(toQt(box.key));
     edit->setAccessibleName(toQt(box.accessibleName));
@@ -344,36 +378,36 @@ class QtWindow : public Window {
       event.line = static_cast<std::size_t>(line) + 1;
       push(std::move(event));
     });
-    line.addWidget(edit);
+    place.put(edit);
     boxes_.emplace(box.key, edit);
   }
 
-  void add(const CheckBox& check, QHBoxLayout& line, QLabel*&) {
+  void add(const CheckBox& check, Place& place) {
     auto* box = new QCheckBox(toQt(check.text));
     box->setObjectName(toQt(check.key));
     box->setChecked(check.checked);
     QObject::connect(box, &QCheckBox::toggled, [this] { edited(); });
-    line.addWidget(box);
+    place.put(box);
     checks_.emplace(check.key, box);
   }
 
-  void add(const Choice& choice, QHBoxLayout& line, QLabel*& pendingLabel) {
+  void add(const Choice& choice, Place& place) {
     auto* box = new QComboBox;
     box->setObjectName(toQt(choice.key));
     for (const std::string& option : choice.options) box->addItem(toQt(option));
     box->setCurrentText(toQt(choice.initial));
-    if (pendingLabel != nullptr) {
+    if (place.pendingLabel != nullptr) {
       // A screen reader names a combo box after its buddy label.
-      pendingLabel->setBuddy(box);
-      box->setAccessibleName(pendingLabel->text());
-      pendingLabel = nullptr;
+      place.pendingLabel->setBuddy(box);
+      box->setAccessibleName(place.pendingLabel->text());
+      place.pendingLabel = nullptr;
     }
     QObject::connect(box, &QComboBox::currentIndexChanged, [this] { edited(); });
-    line.addWidget(box);
+    place.put(box);
     choices_.emplace(choice.key, box);
   }
 
-  void add(const GamePreview& preview, QHBoxLayout& line, QLabel*&) {
+  void add(const GamePreview& preview, Place& place) {
     auto* view = new GameMenuView(toQt(preview.key), toQt(preview.accessibleName));
     view->onRowActivated = [this](std::size_t row) {
       Event event;
@@ -386,11 +420,11 @@ class QtWindow : public Window {
     scroll->setWidget(view);
     scroll->setWidgetResizable(true);
     scroll->setStyleSheet("QScrollArea { background: black; }");
-    line.addWidget(scroll, 1);
+    place.put(scroll, 1);
     previews_.emplace(preview.key, view);
   }
 
-  void add(const ProblemList& problems, QHBoxLayout& line, QLabel*&) {
+  void add(const ProblemList& problems, Place& place) {
     auto* list = new QListWidget;
     list->setObjectName(toQt(problems.key));
     list->setAccessibleName(toQt(problems.accessibleName));
@@ -404,11 +438,11 @@ class QtWindow : public Window {
       event.line = static_cast<std::size_t>(item->data(Qt::UserRole).toULongLong());
       push(std::move(event));
     });
-    line.addWidget(list);
+    place.put(list);
     lists_.emplace(problems.key, list);
   }
 
-  void add(const Button& button, QHBoxLayout& line, QLabel*&) {
+  void add(const Button& button, Place& place) {
     auto* push = new QPushButton(toQt(button.text));
     push->setObjectName(toQt(button.text));
     push->setAutoDefault(false);
@@ -421,7 +455,7 @@ class QtWindow : public Window {
       event.button = text;
       this->push(std::move(event));
     });
-    line.addWidget(push);
+    place.put(push);
   }
 
   FormWidget form_;
@@ -434,7 +468,8 @@ class QtWindow : public Window {
   int cursorLine_ = -1;
   // Narrower than this, the game preview goes below the box.
   static constexpr int kNarrowWindow = 1100;
-  QHBoxLayout* boxRow_ = nullptr;
+  QSplitter* boxRow_ = nullptr;
+  bool boxRowSplit_ = false;  // whether the window's width has set the split
   struct {
     std::mutex mutex;
     std::condition_variable changed;
