@@ -131,6 +131,11 @@ class GameMenuView : public QWidget, public ReadableText {
   // The row marked as the cursor's, or -1.
   int markedRow() const { return marked_; }
 
+  // Where row `r` is drawn in the view.
+  QRect rowRect(int r) const {
+    return {0, rowTop(r), width(), r == 0 ? titleHeight() : rowHeight()};
+  }
+
   // The rows' texts as shown, one a line, as Copy takes them.
   std::string plainText() const {
     std::string text;

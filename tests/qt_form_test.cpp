@@ -17,13 +17,19 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <optional>
 
 #include "frontend/main_form.h"
+#include "frontend/qt_game_view.h"
 #include "frontend/qt_toolkit.h"
 #include "tests/test_support.h"
 
@@ -47,9 +53,8 @@ W* part(QWidget* parent, std::string_view name) {
 
 struct ShownResult {
   std::vector<QString> questions;  // the titles of the questions asked
-  bool closedByWatcher = false;
-  int inspections = 0;  // how often the result window was found open    // the form was left open,
-                        // and closed after five seconds
+  bool closedByWatcher = false;    // the form was left open, and closed after fifteen seconds
+  int inspections = 0;             // how often the result window was found open
   bool shown = false;
   QString title;
   QString text;
@@ -74,7 +79,8 @@ using Step = std::function<void(QWidget& form)>;
 // every step must have run: assertions inside a step that never ran would
 // otherwise pass unseen.
 ShownResult runProgram(std::vector<Step> steps, const std::function<void(QDialog&)>& inspect = {},
-                       std::vector<std::string> answers = {}) {
+                       std::vector<std::string> answers = {},
+                       const std::optional<std::string>& file = std::nullopt) {
   ShownResult result;
   QTimer watcher;
   int ticks = 0;
@@ -94,7 +100,7 @@ ShownResult runProgram(std::vector<Step> steps, const std::function<void(QDialog
       if (inspect) inspect(*dialog);
       if (dialog->isVisible())
         QTest::mouseClick(part<QPushButton>(dialog, "Close"), Qt::LeftButton);
-    } else if (++ticks > 500) {
+    } else if (++ticks > 1500) {
       if (QWidget* form = topLevel("mainForm")) {
         result.closedByWatcher = true;
         form->close();
@@ -116,7 +122,7 @@ ShownResult runProgram(std::vector<Step> steps, const std::function<void(QDialog
   });
   stepper.start(10);
   QtToolkit toolkit;
-  EXPECT_EQ(runMainForm(toolkit), 0);
+  EXPECT_EQ(runMainForm(toolkit, file), 0);
   EXPECT_EQ(next, steps.size()) << "the form closed before every step ran";
   EXPECT_EQ(answered, answers.size()) << "a scripted answer found no question";
   return result;
@@ -562,6 +568,209 @@ TEST(QtForm, FieldsAreNamedForAssistiveTechnology) {
     }
     click(form, kCancel);
   }});
+}
+
+// Runs the event loop until `ready` holds, for at most a few seconds; says
+// whether it came to hold.
+bool until(const std::function<bool()>& ready) {
+  for (int waited = 0; waited < 4000; waited += 20) {
+    if (ready()) return true;
+    QTest::qWait(20);
+  }
+  return ready();
+}
+
+GameMenuView* previewOf(QWidget& form) {
+  auto* view = dynamic_cast<GameMenuView*>(part<QWidget>(&form, kPreviewKey));
+  EXPECT_NE(view, nullptr);
+  return view;
+}
+
+// The preview's rows as a screen reader reads them, and the row it reads as
+// selected (the cursor's).
+QStringList previewRows(QWidget& form) { return shownText(*previewOf(form)).split(u'\n'); }
+
+QString markedPreviewRow(QWidget& form) {
+  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(previewOf(form));
+  QAccessibleTextInterface* text = accessible->textInterface();
+  if (text == nullptr || text->selectionCount() != 1) return {};
+  int start = 0;
+  int end = 0;
+  text->selection(0, &start, &end);
+  return text->text(start, end);
+}
+
+bool previewShows(QWidget& form, const QString& row) {
+  return until([&] { return previewRows(form).contains(row); });
+}
+
+void choose(QWidget& form, std::string_view key, const QString& option) {
+  auto* choice = part<QComboBox>(&form, key);
+  choice->setCurrentIndex(choice->findText(option));
+}
+
+// The preview redraws as the user types, picks an engine or a screen and
+// moves the cursor, and a double-clicked row takes the cursor to its line.
+// The form acts on each step once it returns, so each check is a step of its
+// own after the one that acts.
+TEST(QtForm, GamePreviewFollowsTypingChoicesAndTheCursor) {
+  const QString row70 = "-" + QString(70, u'a');
+  const QString row57 = "-" + QString(57, u'a');  // GZDoom on 1920x1080, the first usual screen
+  struct Shown {
+    bool typed = false, gzdoom = false, marked = false, classic = false, laptop = false;
+    int lineAfterDoubleClick = -1;
+  } shown;
+  runProgram({[&](QWidget& form) {
+                auto* box = boxOf(form);
+                box->selectAll(true);
+                QTest::keyClicks(box, "==S");
+                QTest::keyClick(box, Qt::Key_Return);
+                QTest::keyClicks(box, row70);
+                QTest::keyClick(box, Qt::Key_Return);
+                QTest::keyClicks(box, "-b");
+              },
+              rest,
+              [&](QWidget& form) {
+                shown.typed = previewShows(form, "-b");
+                shown.gzdoom = previewShows(form, row57);
+                boxOf(form)->setCursorPosition(1, 5);
+              },
+              rest,
+              [&](QWidget& form) {
+                shown.marked = until([&] { return markedPreviewRow(form) == row57; });
+                choose(form, kEngineKey, "Zandronum");
+              },
+              rest,
+              [&](QWidget& form) {
+                // Capitals in the IWAD's font, fewer of them.
+                shown.classic = previewShows(form, "-" + QString(41, u'A'));
+                choose(form, kEngineKey, "GZDoom");
+                choose(form, kScreenKey, "1366x768");
+              },
+              rest,
+              [&](QWidget& form) {
+                shown.laptop = previewShows(form, row70);  // a smaller scale shows it whole
+                GameMenuView* preview = previewOf(form);
+                const auto last = static_cast<int>(previewRows(form).indexOf("-b"));
+                QTest::mouseDClick(preview, Qt::LeftButton, {}, preview->rowRect(last).center());
+              },
+              [&](QWidget& form) {
+                shown.lineAfterDoubleClick = cursorLineOf(*boxOf(form));
+                boxOf(form)->setText("");
+                click(form, kCancel);
+              }});
+  EXPECT_TRUE(shown.typed);
+  EXPECT_TRUE(shown.gzdoom);
+  EXPECT_TRUE(shown.marked);
+  EXPECT_TRUE(shown.classic);
+  EXPECT_TRUE(shown.laptop);
+  EXPECT_EQ(shown.lineAfterDoubleClick, 2);
+}
+
+std::string fileBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A changelog opened from a file is saved back with Ctrl+S exactly as the
+// box holds it, and leaving with unsaved changes asks first.
+TEST(QtForm, OpenedFileIsSavedExactlyAndLeavingAsksFirst) {
+  struct Case {
+    std::vector<std::string> answers;  // to Submit's question, and to Cancel's
+    bool resultShown;                  // Submit went on
+    bool secondSaved;                  // the file holds the second edit
+  };
+  const Case cases[] = {{{"Save"}, true, true},
+                        {{"Don't Save"}, true, false},
+                        {{"Cancel", "Don't Save"}, false, false}};
+  const auto folder = std::filesystem::temp_directory_path() /
+                      ("varnholt-save-" + std::to_string(QCoreApplication::applicationPid()));
+  std::filesystem::create_directories(folder);
+  const auto path = folder / "changelog.txt";
+  // Every break kind, a tab and a character beyond the BMP.
+  const std::string first = "==A\r\n-x\tx\n-\xF0\x9F\x98\x80\r-end\r\n";
+  const std::string second = first + "-more";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answers.front());
+    std::ofstream(path, std::ios::binary) << "==Old\n-y";
+    QString openedTitle, editedTitle, savedTitle;
+    std::string afterCtrlS;
+    std::vector<Step> steps{[&](QWidget& form) {
+                              openedTitle = form.windowTitle();
+                              boxOf(form)->setText(QString::fromUtf8(
+                                  first.data(), static_cast<qsizetype>(first.size())));
+                            },
+                            rest,
+                            [&](QWidget& form) {
+                              editedTitle = form.windowTitle();
+                              QTest::keyClick(boxOf(form), Qt::Key_S, Qt::ControlModifier);
+                            },
+                            rest,  // a shortcut clicks its button a moment later
+                            [&](QWidget& form) {
+                              savedTitle = form.windowTitle();
+                              afterCtrlS = fileBytes(path);
+                              auto* box = boxOf(form);
+                              box->SendScintilla(QsciScintilla::SCI_DOCUMENTEND);
+                              QTest::keyClicks(box, "-more");
+                              click(form, kSubmit);
+                            }};
+    // Kept editing: the form stays, and Cancel asks again.
+    if (!c.resultShown) steps.push_back([](QWidget& form) { click(form, kCancel); });
+    const auto result = runProgram(steps, {}, c.answers, path.string());
+    EXPECT_EQ(openedTitle, "changelog.txt - Varnholt v2");
+    EXPECT_EQ(editedTitle, "changelog.txt * - Varnholt v2");
+    EXPECT_EQ(savedTitle, "changelog.txt - Varnholt v2");
+    EXPECT_EQ(afterCtrlS, first);
+    ASSERT_FALSE(result.questions.empty());
+    EXPECT_EQ(result.questions.front(), "Save the changes to changelog.txt?");
+    EXPECT_EQ(result.shown, c.resultShown);
+    EXPECT_EQ(fileBytes(path), c.secondSaved ? second : first);
+    EXPECT_FALSE(result.closedByWatcher);
+  }
+  std::filesystem::remove_all(folder);
+}
+
+// The window can be resized: wide, the game stands beside the box; narrow,
+// below it. Every problem's message can be read whole, and the list's rows
+// are reached by keyboard.
+TEST(QtForm, WindowResizesAndProblemsReadWhole) {
+  Qt::Orientation wide = Qt::Vertical, narrow = Qt::Horizontal;
+  QStringList messages, tooltips;
+  int keyedRow = -1;
+  runProgram({[&](QWidget& form) {
+                EXPECT_LT(form.minimumWidth(), 1000);
+                EXPECT_GT(form.maximumWidth(), 4000);
+                auto* split = part<QSplitter>(&form, "boxRow");
+                form.resize(1600, 900);
+                until([&] { return split->orientation() == Qt::Horizontal; });
+                wide = split->orientation();
+                form.resize(900, 700);
+                until([&] { return split->orientation() == Qt::Vertical; });
+                narrow = split->orientation();
+                boxOf(form)->setText("==New Maps\n-\"quoted\"\n==Co-op\n-" + QString(300, u'w') +
+                                     "\\q");
+              },
+              untilProblemsShown,
+              [&](QWidget& form) {
+                auto* list = part<QListWidget>(&form, kProblemsKey);
+                for (int i = 0; i < list->count(); ++i) {
+                  messages << list->item(i)->text();
+                  tooltips << list->item(i)->toolTip();
+                }
+                list->setFocus();
+                list->setCurrentRow(0);
+                QTest::keyClick(list, Qt::Key_Down);
+                keyedRow = list->currentRow();
+                boxOf(form)->setText("");
+                click(form, kCancel);
+              }});
+  EXPECT_EQ(wide, Qt::Horizontal);
+  EXPECT_EQ(narrow, Qt::Vertical);
+  ASSERT_GE(messages.size(), 3);
+  EXPECT_EQ(tooltips, messages);
+  EXPECT_TRUE(messages.front().endsWith("or turn on safe identifiers."))
+      << messages.front().toStdString();
+  EXPECT_EQ(keyedRow, 1);
 }
 
 }  // namespace
