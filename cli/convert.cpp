@@ -21,7 +21,6 @@
 #include <string_view>
 #include <system_error>
 
-#include "cli/atomic_file.h"
 #include "cli/input_text.h"
 #include "cli/warnings.h"
 #include "engine/changelog_to_menu.h"
@@ -33,6 +32,7 @@
 #include "markdown/markdown_changelog.h"
 #include "mod/mod_archive.h"
 #include "mod/utf8_path.h"
+#include "mod/whole_file.h"
 
 namespace varnholt::cli {
 
@@ -335,7 +335,7 @@ int convert(Options& options, std::istream& in, int inputFd, std::ostream& out, 
     return intoMod(options, inputText->view(), survey, markdown, err);
   }
 
-  std::optional<AtomicFile> outputFile;
+  std::optional<mod::AtomicFile> outputFile;
   std::ostream* sink = &out;
   if (!options.output.empty()) {
     outputFile.emplace(options.output);

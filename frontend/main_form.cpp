@@ -1,13 +1,13 @@
 #include "frontend/main_form.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <system_error>
 #include <variant>
 
 #include "engine/changelog_to_menu.h"
@@ -19,6 +19,7 @@
 #include "engine/text_model.h"
 #include "markdown/markdown_changelog.h"
 #include "mod/mod_archive.h"
+#include "mod/whole_file.h"
 
 namespace varnholt::gui {
 
@@ -165,33 +166,14 @@ Refresh refreshOf(const Values& values, bool windowType) {
   return refresh;
 }
 
-// Writes `text` to `path` through a temporary file beside it, so that the
-// file holds the old text or the new, whole; `error` says why not.
+// Writes `text` to `path` whole, or leaves the file as it was and says why in
+// `error`.
 bool writeWhole(const std::string& path, const std::string& text, std::string& error) {
-  const std::filesystem::path target(path);
-  std::filesystem::path temporary = target;
-  temporary += ".varnholt-new";
-  errno = 0;
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.flush();
-    if (!out) {
-      error = "Cannot write " + path + ": " + (errno != 0 ? std::strerror(errno) : "write failed") +
-              "; the file is left as it was.";
-      std::error_code ignored;
-      std::filesystem::remove(temporary, ignored);
-      return false;
-    }
-  }
-  std::error_code status;
-  std::filesystem::rename(temporary, target, status);
-  if (status) {
-    error = "Cannot replace " + path + ": " + status.message() + "; the file is left as it was.";
-    std::filesystem::remove(temporary, status);
-    return false;
-  }
-  return true;
+  error = mod::writeWholeFile(path, text);
+  if (error.empty()) return true;
+  error[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(error[0])));
+  error += "; the file is left as it was.";
+  return false;
 }
 
 // The file's text; or no value, with `error` saying why it cannot go into

@@ -17,6 +17,7 @@
 #include "engine/detail/text_ops.h"
 #include "engine/mod_files.h"
 #include "mod/utf8_path.h"
+#include "mod/whole_file.h"
 
 namespace varnholt::mod {
 
@@ -229,30 +230,6 @@ Outcome intoPk3(const std::string& path, std::span<const ChangelogFile> files,
   return outcome;
 }
 
-// Writes `text` to `target` through a temporary file beside it.
-std::string writeWhole(const fs::path& target, std::string_view text) {
-  fs::path temporary = target;
-  temporary += ".varnholt-new";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.flush();
-    if (!out) {
-      const std::string why = std::strerror(errno != 0 ? errno : EIO);
-      std::error_code ignored;
-      fs::remove(temporary, ignored);
-      return "cannot write " + utf8Name(target) + ": " + why;
-    }
-  }
-  std::error_code status;
-  fs::rename(temporary, target, status);
-  if (status) {
-    fs::remove(temporary, status);
-    return "cannot replace " + utf8Name(target) + ": " + status.message();
-  }
-  return {};
-}
-
 Outcome intoFolder(const std::string& path, std::span<const ChangelogFile> files,
                    const ConversionSettings& settings, bool force) {
   std::vector<ModLump> lumps;
@@ -297,7 +274,9 @@ Outcome intoFolder(const std::string& path, std::span<const ChangelogFile> files
         target = existing;
       }
     }
-    if (std::string error = writeWhole(target, file.text); !error.empty()) return failed(error);
+    if (std::string error = writeWholeFile(utf8Name(target), file.text); !error.empty()) {
+      return failed(error);
+    }
   }
   return outcome;
 }

@@ -507,6 +507,9 @@ TEST(MainForm, TheChangelogIsADocument) {
   std::filesystem::create_directories(folder);
   const std::string path = (folder / "CHANGELOG.txt").string();
   std::ofstream(path, std::ios::binary) << "==A\r\n-x\r\n";
+  constexpr auto kPrivate =
+      std::filesystem::perms::owner_read | std::filesystem::perms::owner_write;
+  std::filesystem::permissions(path, kPrivate);
   const std::string edited = "==A\r\n-x\r\n-y\u2028z\r";
   ScriptedToolkit toolkit({{{{kContentS, edited}}, std::nullopt, Event::Kind::Edited},
                            {{}, std::string(kSave)},
@@ -520,6 +523,7 @@ TEST(MainForm, TheChangelogIsADocument) {
     return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   };
   EXPECT_EQ(read(path), edited);  // every byte and break kind as in the box
+  EXPECT_EQ(std::filesystem::status(path).permissions(), kPrivate);  // a private file stays so
   ASSERT_GE(toolkit.titles.size(), 3u);
   EXPECT_EQ(toolkit.titles.front(), "CHANGELOG.txt - Varnholt v2");
   EXPECT_NE(

@@ -750,7 +750,7 @@ TEST(QtForm, WindowResizesAndProblemsReadWhole) {
                 boxOf(form)->setText("==New Maps\n-\"quoted\"\n==Co-op\n-" + QString(300, u'w') +
                                      "\\q");
               },
-              untilProblemsShown,
+              rest, untilProblemsShown,
               [&](QWidget& form) {
                 auto* list = part<QListWidget>(&form, kProblemsKey);
                 for (int i = 0; i < list->count(); ++i) {

@@ -1,4 +1,4 @@
-#include "cli/atomic_file.h"
+#include "mod/whole_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,7 +13,7 @@
 
 #include "mod/utf8_path.h"
 
-namespace varnholt::cli {
+namespace varnholt::mod {
 
 #ifndef _WIN32
 namespace {
@@ -115,4 +115,13 @@ bool AtomicFile::commit() {
 }
 #endif
 
-}  // namespace varnholt::cli
+std::string writeWholeFile(const std::string& path, std::string_view text) {
+  AtomicFile file(path);
+  if (file.ok()) {
+    file.stream().write(text.data(), static_cast<std::streamsize>(text.size()));
+    file.commit();
+  }
+  return file.error();
+}
+
+}  // namespace varnholt::mod

@@ -1,13 +1,14 @@
 // A file written whole or not at all: the text goes to a temporary file in
 // the same folder, which replaces the target only when commit() succeeds. On
 // any failure, or without a commit, the temporary file is removed and a file
-// that was there keeps its old content.
+// that was there keeps its old content and permissions.
 #pragma once
 
 #include <fstream>
 #include <string>
+#include <string_view>
 
-namespace varnholt::cli {
+namespace varnholt::mod {
 
 class AtomicFile {
  public:
@@ -38,4 +39,8 @@ class AtomicFile {
   bool committed_ = false;
 };
 
-}  // namespace varnholt::cli
+// Writes `text` to `path` through an AtomicFile: an empty string, or why the
+// file keeps what it held ("cannot ...: reason").
+std::string writeWholeFile(const std::string& path, std::string_view text);
+
+}  // namespace varnholt::mod
