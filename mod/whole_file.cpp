@@ -51,23 +51,11 @@ AtomicFile::~AtomicFile() {
   if (!committed_ && !temporary_.empty()) std::filesystem::remove(utf8Path(temporary_), ignored);
 }
 
-bool AtomicFile::commit() {
-  if (!ok()) return false;
-  errno = 0;
-  stream_.flush();
-  stream_.close();
-  if (!stream_) {
-    fail("cannot write " + path_);
-    return false;
-  }
+bool AtomicFile::replaceTarget() {
   std::error_code status;
   std::filesystem::rename(utf8Path(temporary_), utf8Path(path_), status);
-  if (status) {
-    error_ = "cannot replace " + path_ + ": " + status.message();
-    return false;
-  }
-  committed_ = true;
-  return true;
+  if (status) error_ = "cannot replace " + path_ + ": " + status.message();
+  return !status;
 }
 #else
 AtomicFile::AtomicFile(std::string path) : path_(std::move(path)) {
@@ -97,6 +85,13 @@ AtomicFile::~AtomicFile() {
   if (!committed_ && !temporary_.empty()) std::remove(temporary_.c_str());
 }
 
+bool AtomicFile::replaceTarget() {
+  if (std::rename(temporary_.c_str(), path_.c_str()) == 0) return true;
+  fail("cannot replace " + path_);
+  return false;
+}
+#endif
+
 bool AtomicFile::commit() {
   if (!ok()) return false;
   errno = 0;
@@ -106,14 +101,10 @@ bool AtomicFile::commit() {
     fail("cannot write " + path_);
     return false;
   }
-  if (std::rename(temporary_.c_str(), path_.c_str()) != 0) {
-    fail("cannot replace " + path_);
-    return false;
-  }
+  if (!replaceTarget()) return false;
   committed_ = true;
   return true;
 }
-#endif
 
 std::string writeWholeFile(const std::string& path, std::string_view text) {
   AtomicFile file(path);

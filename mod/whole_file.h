@@ -31,6 +31,7 @@ class AtomicFile {
 
  private:
   void fail(const std::string& what);
+  bool replaceTarget();  // renames the temporary file over the target
 
   std::string path_;
   std::string temporary_;
