@@ -9,7 +9,9 @@ check then
 - types a long line, moves the box's caret onto it and reads the preview's
   marked row; picks another engine and screen in the combo boxes labelled
   "Engine" and "Screen" (by keyboard) and reads the row cut anew;
-- picks GZDoom again, puts the file's first text back and presses "Submit":
+- picks GZDoom again, types other breaks and saves them with Ctrl+S;
+- resizes the window narrow (the preview goes below the box) and wide again;
+- puts the file's first text back and presses "Submit":
   the program asks whether to save the changes, is told "Don't Save", and the
   window named "Converted Changelog" shows EXPECTED_FILE's text; the file
   keeps what was saved.
@@ -164,8 +166,9 @@ def check(program, changelog_file, expected, folder):
 
         problem = expect(listed_problem, "no problem listed for \"==New Maps\"")
         print("problem listed:", problem)
-        if not problem.startswith('line 1: the section name "New Maps" holds a blank'):
-            raise CheckFailed("not the problem of \"==New Maps\"")
+        if not (problem.startswith('line 1: the section name "New Maps" holds a blank')
+                and problem.endswith("or turn on safe identifiers.")):
+            raise CheckFailed("not the whole problem of \"==New Maps\"")
         expect(preview_row(lambda r: r == "-Added MAP01"), "the preview does not follow typing")
         print("preview shows:", preview_rows())
         expect(lambda: (frame_title() or "").startswith("changelog.txt * ") or None,
@@ -200,8 +203,9 @@ def check(program, changelog_file, expected, folder):
         if len(cut) >= len(long_line):
             raise CheckFailed("GZDoom at 1920x1080 shows the whole long line")
 
-        subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "Varnholt",
-                        "windowfocus", "--sync"], check=True, stdout=subprocess.DEVNULL)
+        window = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "Varnholt"],
+                                check=True, capture_output=True, text=True).stdout.split()[0]
+        subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True)
         engine = expect(lambda: labelled("Engine"), "no combo box labelled Engine")
         screen = expect(lambda: labelled("Screen"), "no combo box labelled Screen")
         focus(engine, "the Engine choice")
@@ -222,6 +226,32 @@ def check(program, changelog_file, expected, folder):
         expect(lambda: engine.name == "GZDoom" or None, "Home does not bring back GZDoom")
         focus(screen, "the Screen choice")
         key("Home")
+
+        # Ctrl+S, with the keyboard in the form.
+        typed = "==T\r-CR only\n"
+        box.queryEditableText().setTextContents(typed)
+        expect(lambda: (frame_title() or "").startswith("changelog.txt * ") or None,
+               "the title does not mark the change")
+        key("ctrl+s")
+        expect(lambda: open(path, "rb").read() == typed.encode("utf-8") or None,
+               "Ctrl+S did not write the box's bytes")
+        print("Ctrl+S wrote the exact bytes")
+
+        # Resized: wide, the game stands beside the box; narrow, below it.
+        def placed(beside):
+            def check():
+                game = preview.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+                text = box.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+                right = game.x >= text.x + text.width and game.y < text.y + text.height
+                below = game.y >= text.y + text.height and game.x < text.x + text.width
+                return (right if beside else below) or None
+            return check
+        for width, height, beside in ((1250, 900, True), (900, 700, False), (1250, 900, True)):
+            subprocess.run(["xdotool", "windowsize", "--sync", window, str(width), str(height)],
+                           check=True)
+            expect(placed(beside), "at %dx%d the game is not %s the box"
+                   % (width, height, "beside" if beside else "below"))
+        print("resized: the game goes below the box on a narrow window, beside it on a wide one")
 
         # Submit with changes asks first; Don't Save leaves the file as saved.
         box.queryEditableText().setTextContents(first_text)
