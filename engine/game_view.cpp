@@ -257,8 +257,10 @@ std::vector<GameRow> gameMenu(const ConversionSettings& settings,
   };
   const PrefixLook sectionLook = look(settings.prefix1);
   const PrefixLook itemLook = look(settings.prefix2);
+  // A byte loop: find_first_of would search the set once per character.
   const auto plainText = [](std::string_view text) {
-    return text.find_first_of(std::string_view("\\\"\0\x1c", 4)) == std::string_view::npos;
+    return std::none_of(text.begin(), text.end(),
+                        [](char c) { return c == '\\' || c == '"' || c == '\0' || c == '\x1c'; });
   };
   const auto shownRuns = [&](const Entry& entry) {
     const std::string& prefix = *entry.prefix;

@@ -233,17 +233,22 @@ class GameMenuView : public QWidget, public ReadableText {
   int toPixels(double pixels) const { return static_cast<int>((pixels - leftPixels()) * unit()); }
 
   // A fixed font whose characters are about as wide as the game's 8 units.
+  // Its advance grows with its size, so one measure gives the size, and a
+  // step or two down mends the rounding; each size measured costs a lookup
+  // of the system's fonts.
   void fitFont() {
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setBold(true);
-    int size = 6;
-    for (int candidate = 6; candidate < 96; ++candidate) {
-      font.setPixelSize(candidate);
-      if (QFontMetricsF(font).horizontalAdvance(u'M') > 8 * scale_ * unit()) break;
-      size = candidate;
-    }
+    const double wanted = 8 * scale_ * unit();
+    const auto advanceAt = [&font](int pixels) {
+      font.setPixelSize(pixels);
+      return QFontMetricsF(font).horizontalAdvance(u'M');
+    };
+    if (advancePerPixel_ <= 0) advancePerPixel_ = advanceAt(kMeasuredPixels) / kMeasuredPixels;
+    int size = std::clamp(static_cast<int>(wanted / advancePerPixel_), kSmallestPixels, 95);
+    while (size > kSmallestPixels && advanceAt(size) > wanted) --size;
     font.setPixelSize(size);
-    setFont(font);
+    if (font != this->font()) setFont(font);
     setMinimumHeight(rowTop(static_cast<int>(rows_.size())) + rowHeight());
     update();
   }
@@ -340,6 +345,9 @@ class GameMenuView : public QWidget, public ReadableText {
   int room_ = 0;
   int marked_ = -1;
   std::size_t markedLine_ = 0;
+  static constexpr int kMeasuredPixels = 64;
+  static constexpr int kSmallestPixels = 6;
+  double advancePerPixel_ = 0;  // of the fixed font's 'M'
   // What a screen reader reads, made when first asked for after a change.
   mutable std::optional<QString> readable_;
   mutable std::vector<int> rowStarts_;
