@@ -6,6 +6,7 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -53,25 +54,38 @@ class GameMenuView : public QWidget, public ReadableText {
     show(tab.engines.front(), tab.screens.front());
   }
 
-  // The form's preview: the rows are handed over with show(rows, ...).
+  // The form's preview: the rows are handed over with show(rows, ...). It
+  // takes the keyboard: the arrows move the mark, Enter activates its row.
   GameMenuView(const QString& objectName, const QString& accessibleName)
       : font_(profileOf(Engine::GZDoom), iwadFont_) {
     setObjectName(objectName);
     setAccessibleName(accessibleName);
     setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
   }
 
   // Marks the first row of changelog line `line` and scrolls it into sight
   // when the view sits in a scroll area; 0 marks none.
   void markLine(std::size_t line) {
     markedLine_ = line;
-    marked_ = -1;
+    int row = -1;
     for (std::size_t r = 0; r < rows_.size() && line > 0; ++r) {
       if (rows_[r].line == line) {
-        marked_ = static_cast<int>(r);
+        row = static_cast<int>(r);
         break;
       }
     }
+    markRow(row);
+  }
+
+  // Told the changelog line of a row activated (double-clicked, or Enter on
+  // the marked row).
+  std::function<void(std::size_t line)> onRowActivated;
+
+  // Marks row `r` (-1 for none) and scrolls it into sight when the view sits
+  // in a scroll area.
+  void markRow(int r) {
+    marked_ = r;
     if (marked_ >= 0) {
       if (QAccessible::isActive()) {
         QAccessibleTextCursorEvent moved(this, readableSelection().start);
@@ -86,9 +100,6 @@ class GameMenuView : public QWidget, public ReadableText {
     }
     update();
   }
-
-  // Told the changelog line of a row activated (double-clicked).
-  std::function<void(std::size_t line)> onRowActivated;
 
   // Draws the menu as `engine` shows it on `screen`.
   void show(Engine engine, const GameScreen& screen) {
@@ -148,10 +159,50 @@ class GameMenuView : public QWidget, public ReadableText {
 
  protected:
   void mouseDoubleClickEvent(QMouseEvent* event) override {
-    const int r = rowAt(static_cast<int>(event->position().y()));
-    if (onRowActivated && r >= 0 && r < static_cast<int>(rows_.size()) && rows_[r].line > 0) {
-      onRowActivated(rows_[r].line);
+    activate(rowAt(static_cast<int>(event->position().y())));
+  }
+
+  void keyPressEvent(QKeyEvent* event) override {
+    const int last = static_cast<int>(rows_.size()) - 1;
+    const int page = std::max(1, height() / rowHeight() - 1);
+    const int from = std::max(marked_, 0);
+    switch (event->key()) {
+      case Qt::Key_Up:
+        markRow(std::max(from - 1, 0));
+        break;
+      case Qt::Key_Down:
+        markRow(std::min(marked_ + 1, last));
+        break;
+      case Qt::Key_PageUp:
+        markRow(std::max(from - page, 0));
+        break;
+      case Qt::Key_PageDown:
+        markRow(std::min(from + page, last));
+        break;
+      case Qt::Key_Home:
+        markRow(std::min(0, last));
+        break;
+      case Qt::Key_End:
+        markRow(last);
+        break;
+      case Qt::Key_Return:
+      case Qt::Key_Enter:
+        activate(marked_);
+        break;
+      default:
+        QWidget::keyPressEvent(event);
+        return;
     }
+    event->accept();
+  }
+
+  void focusInEvent(QFocusEvent* event) override {
+    QWidget::focusInEvent(event);
+    update();
+  }
+  void focusOutEvent(QFocusEvent* event) override {
+    QWidget::focusOutEvent(event);
+    update();
   }
 
  private:
@@ -208,6 +259,12 @@ class GameMenuView : public QWidget, public ReadableText {
   }
 
  private:
+  void activate(int r) {
+    if (onRowActivated && r >= 0 && r < static_cast<int>(rows_.size()) && rows_[r].line > 0) {
+      onRowActivated(rows_[r].line);
+    }
+  }
+
   int advance(std::string_view bytes) const {
     std::size_t at = 0;
     const char32_t c = detail::nextCodePoint(bytes, at);
@@ -276,6 +333,10 @@ class GameMenuView : public QWidget, public ReadableText {
     if (r == marked_) {  // the row of the line under the box's cursor
       painter.fillRect(6, top, width() - 6, height, QColor(0x12, 0x3a, 0x38));
       painter.fillRect(width() - 6, top, 6, height, QColor(0x2b, 0xb3, 0xa3));
+      if (hasFocus()) {  // the keyboard is here: Enter goes to this row's line
+        painter.setPen(QPen(QColor(0x2b, 0xb3, 0xa3), 1, Qt::DashLine));
+        painter.drawRect(6, top, width() - 13, height - 1);
+      }
     }
     if (row.kind == GameRow::Kind::Title) {
       // The title is in the game's big font; only its place matters here.

@@ -419,6 +419,7 @@ class QtWindow : public Window {
     scroll->setObjectName(toQt(preview.key + "Scroll"));
     scroll->setWidget(view);
     scroll->setWidgetResizable(true);
+    scroll->setFocusPolicy(Qt::NoFocus);  // the view inside takes the keyboard
     scroll->setStyleSheet("QScrollArea { background: black; }");
     place.put(scroll, 1);
     previews_.emplace(preview.key, view);

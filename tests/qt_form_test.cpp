@@ -618,7 +618,7 @@ TEST(QtForm, GamePreviewFollowsTypingChoicesAndTheCursor) {
   const QString row57 = "-" + QString(57, u'a');  // GZDoom on 1920x1080, the first usual screen
   struct Shown {
     bool typed = false, gzdoom = false, marked = false, classic = false, laptop = false;
-    int lineAfterDoubleClick = -1;
+    int lineAfterDoubleClick = -1, lineAfterEnter = -1;
   } shown;
   runProgram({[&](QWidget& form) {
                 auto* box = boxOf(form);
@@ -654,8 +654,16 @@ TEST(QtForm, GamePreviewFollowsTypingChoicesAndTheCursor) {
                 const auto last = static_cast<int>(previewRows(form).indexOf("-b"));
                 QTest::mouseDClick(preview, Qt::LeftButton, {}, preview->rowRect(last).center());
               },
+              [&](QWidget& form) { shown.lineAfterDoubleClick = cursorLineOf(*boxOf(form)); }, rest,
               [&](QWidget& form) {
-                shown.lineAfterDoubleClick = cursorLineOf(*boxOf(form));
+                // By keyboard: up from the cursor's row, and Enter.
+                GameMenuView* preview = previewOf(form);
+                preview->setFocus();
+                QTest::keyClick(preview, Qt::Key_Up);
+                QTest::keyClick(preview, Qt::Key_Return);
+              },
+              [&](QWidget& form) {
+                shown.lineAfterEnter = cursorLineOf(*boxOf(form));
                 boxOf(form)->setText("");
                 click(form, kCancel);
               }});
@@ -665,6 +673,7 @@ TEST(QtForm, GamePreviewFollowsTypingChoicesAndTheCursor) {
   EXPECT_TRUE(shown.classic);
   EXPECT_TRUE(shown.laptop);
   EXPECT_EQ(shown.lineAfterDoubleClick, 2);
+  EXPECT_EQ(shown.lineAfterEnter, 1);
 }
 
 std::string fileBytes(const std::filesystem::path& path) {
