@@ -102,8 +102,13 @@ class ChangelogBox : public QsciScintilla {
     }
     if (event->type() == QEvent::KeyPress) {
       const auto* key = static_cast<QKeyEvent*>(event);
-      if (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ControlModifier) != 0) {
-        focusNextChild();
+      // Scintilla keeps the focus for its own Tab (focusNextPrevChild says
+      // no); Ctrl+Tab and Ctrl+Shift+Tab go on by QWidget's rule.
+      const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+      if (tab && (key->modifiers() & Qt::ControlModifier) != 0) {
+        const bool back =
+            key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier) != 0;
+        QWidget::focusNextPrevChild(!back);
         return true;
       }
       // Scintilla's own paste turns every line break into the box's; this

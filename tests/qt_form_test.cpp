@@ -619,6 +619,7 @@ TEST(QtForm, GamePreviewFollowsTypingChoicesAndTheCursor) {
   struct Shown {
     bool typed = false, gzdoom = false, marked = false, classic = false, laptop = false;
     int lineAfterDoubleClick = -1, lineAfterEnter = -1;
+    bool previewFocused = false;
   } shown;
   runProgram({[&](QWidget& form) {
                 auto* box = boxOf(form);
@@ -656,8 +657,11 @@ TEST(QtForm, GamePreviewFollowsTypingChoicesAndTheCursor) {
               },
               [&](QWidget& form) { shown.lineAfterDoubleClick = cursorLineOf(*boxOf(form)); }, rest,
               [&](QWidget& form) {
-                // By keyboard: up from the cursor's row, and Enter.
+                // By keyboard: Ctrl+Tab from the box, up from the cursor's
+                // row, and Enter.
                 GameMenuView* preview = previewOf(form);
+                QTest::keyClick(boxOf(form), Qt::Key_Tab, Qt::ControlModifier);
+                shown.previewFocused = QApplication::focusWidget() == preview;
                 preview->setFocus();
                 QTest::keyClick(preview, Qt::Key_Up);
                 QTest::keyClick(preview, Qt::Key_Return);
@@ -673,6 +677,7 @@ TEST(QtForm, GamePreviewFollowsTypingChoicesAndTheCursor) {
   EXPECT_TRUE(shown.classic);
   EXPECT_TRUE(shown.laptop);
   EXPECT_EQ(shown.lineAfterDoubleClick, 2);
+  EXPECT_TRUE(shown.previewFocused);
   EXPECT_EQ(shown.lineAfterEnter, 1);
 }
 
