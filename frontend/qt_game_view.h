@@ -139,9 +139,6 @@ class GameMenuView : public QWidget, public ReadableText {
     return {rowStarts_[r], end};
   }
 
-  // The row marked as the cursor's, or -1.
-  int markedRow() const { return marked_; }
-
   // Where row `r` is drawn in the view.
   QRect rowRect(int r) const {
     return {0, rowTop(r), width(), r == 0 ? titleHeight() : rowHeight()};
@@ -222,7 +219,6 @@ class GameMenuView : public QWidget, public ReadableText {
     fitFont();
   }
 
- public:
  protected:
   void resizeEvent(QResizeEvent* event) override {
     QWidget::resizeEvent(event);

@@ -158,8 +158,8 @@ class QtWindow : public Window {
           &form_,
           [this, turn] {
             boxRow_->setOrientation(turn);
-            // Beside, the box keeps the width of its text and the game the
-            // rest; below, they share the height.
+            // Beside, the game gets a little more of the width than the
+            // box; below, they share the height.
             boxRow_->setSizes(turn == Qt::Horizontal ? QList<int>{45, 55} : QList<int>{1, 1});
           },
           Qt::QueuedConnection);
