@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // row that joins the line before.
     std::size_t between = 0;
     for (std::size_t i = 1; i < lines.size(); ++i) {
-      if (settings.wrapRoom == 0 || !detail::isContinuationRow(lines[i])) ++between;
+      if (!settings.wraps() || !detail::isContinuationRow(lines[i])) ++between;
     }
     // Texts hold no line feed of their own: removing pieces from a line
     // cannot make one.
