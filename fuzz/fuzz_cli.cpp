@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
+#include <string_view>
 #include <vector>
 
 #include "cli/convert.h"
@@ -13,13 +14,19 @@ using namespace varnholt;
 
 namespace {
 
+// The options that write files; the fuzzer writes none.
+bool writesFiles(std::string_view argument) {
+  return argument.starts_with("-o") || argument.starts_with("--output") ||
+         argument.starts_with("--into") || argument.starts_with("--pk3");
+}
+
 // Arguments are drawn partly from the real options (each value option also
 // as "--name=" with a value joined on), so that the fuzzer reaches the
 // conversions and not only the parser's errors.
 std::vector<std::string> knownArguments() {
   std::vector<std::string> known = {"--help", "--version", "--"};
   for (const cli::OptionSpec& entry : cli::optionTable()) {
-    if (entry.name == "--output") continue;  // the fuzzer writes no files
+    if (writesFiles(entry.name)) continue;
     known.emplace_back(entry.name);
     if (entry.text != nullptr) known.push_back(std::string(entry.name) + "=");
   }
@@ -42,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       args.push_back(input.shortText());
     }
     // The fuzzer writes no files, and reads none that could block or never end.
-    if (args.back().starts_with("-o") || args.back().starts_with("--output")) args.pop_back();
+    if (writesFiles(args.back())) args.pop_back();
     if (!args.empty() && args.back().find('/') != std::string::npos) args.back() = "-";
   }
   std::istringstream in{std::string(input.rest())};
