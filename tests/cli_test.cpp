@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/test_support.h"
+
 namespace varnholt::cli {
 namespace {
 
@@ -225,8 +227,7 @@ TEST(Cli, HelpListsEveryOptionWithItsDefault) {
 }
 
 std::string sourceFile(const std::string& path) {
-  std::ifstream in(std::string(VARNHOLT_SOURCE_DIR) + "/" + path, std::ios::binary);
-  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::string text = test::fileBytes(std::string(VARNHOLT_SOURCE_DIR) + "/" + path);
   // The man page writes each dash of an option as "\-".
   for (std::size_t at; (at = text.find("\\-")) != std::string::npos;) text.erase(at, 1);
   return text;
@@ -314,10 +315,7 @@ TEST(Cli, TheReadmesWorkedExampleWorksAsWritten) {
     ++ran;
   }
   EXPECT_EQ(ran, 3u);
-  const auto content = [&](const char* name) {
-    std::ifstream file(folder / name, std::ios::binary);
-    return std::string{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  };
+  const auto content = [&](const char* name) { return test::fileBytes(folder / name); };
   EXPECT_EQ(content("cvarinfo.changelog"), workedExample(readme, "cvarinfo.changelog"));
   EXPECT_EQ(content("keyconf.changelog"), workedExample(readme, "keyconf.changelog"));
   const std::string menuEnd = workedExample(readme, "menudef.changelog ends with");
@@ -343,10 +341,7 @@ class CliFiles : public testing::Test {
   void put(const std::string& name, const std::string& text) const {
     std::ofstream(path(name), std::ios::binary) << text;
   }
-  std::string get(const std::string& name) const {
-    std::ifstream in(path(name), std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
+  std::string get(const std::string& name) const { return test::fileBytes(path(name)); }
   std::size_t entries() const {
     return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(dir_),
                                                   std::filesystem::directory_iterator()));

@@ -518,11 +518,7 @@ TEST(MainForm, TheChangelogIsADocument) {
                           {std::string(kCancelLeaving), std::string(kDontSave)});
   toolkit.filesToSave.push_back((folder / "copy.txt").string());
   runMainForm(toolkit, path);
-  const auto read = [](const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  };
-  EXPECT_EQ(read(path), edited);  // every byte and break kind as in the box
+  EXPECT_EQ(test::fileBytes(path), edited);  // every byte and break kind as in the box
   EXPECT_EQ(std::filesystem::status(path).permissions(), kPrivate);  // a private file stays so
   ASSERT_GE(toolkit.titles.size(), 3u);
   EXPECT_EQ(toolkit.titles.front(), "CHANGELOG.txt - Varnholt v2");
@@ -533,7 +529,7 @@ TEST(MainForm, TheChangelogIsADocument) {
   // with no more steps the form closed by Don't Save, without writing.
   ASSERT_FALSE(toolkit.questions.empty());
   EXPECT_EQ(toolkit.questions.front().title, "Save the changes to CHANGELOG.txt?");
-  EXPECT_EQ(read(path), edited);
+  EXPECT_EQ(test::fileBytes(path), edited);
   std::filesystem::remove_all(folder);
 }
 

@@ -18,6 +18,7 @@
 
 #include "cli/convert.h"
 #include "mod/mod_archive.h"
+#include "tests/test_support.h"
 
 namespace varnholt {
 namespace {
@@ -25,11 +26,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kChangelog = "==New Maps\n-Added MAP01 \"The Gate\"\n-Fixed C:\\Games paths\n";
-
-std::string read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 void write(const fs::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
@@ -81,7 +77,7 @@ class ModArchive : public testing::Test {
     const std::string command = "python3 " + std::string(VARNHOLT_SOURCE_DIR) +
                                 "/tests/zip_tool.py " + arguments + " > " + out.string();
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
-    return read(out);
+    return test::fileBytes(out);
   }
 
   void makeZip(const std::string& name, const std::vector<Entry>& entries,
@@ -174,18 +170,18 @@ TEST_F(ModArchive, WritesTheThreeFilesAndKeepsEveryOtherEntry) {
                   "addmenukey \"Show the mymod2 changelog\" \"openmenu mymod2Changelog\"\n");
 
     // A second run gives the same file, byte for byte.
-    const std::string once = read(path("mod.pk3"));
+    const std::string once = test::fileBytes(path("mod.pk3"));
     EXPECT_EQ(convert({"--into", path("mod.pk3").string(), "--engine=gzdoom,zandronum",
                        "--safe-identifiers", "--as-typed", "--version-name=mymod2"})
                   .status,
               0);
-    EXPECT_EQ(read(path("mod.pk3")), once);
+    EXPECT_EQ(test::fileBytes(path("mod.pk3")), once);
   }
 }
 
 TEST_F(ModArchive, FailuresLeaveTheModAsItWas) {
   makeZip("mod.pk3", kMod);
-  std::string damaged = read(path("mod.pk3"));
+  std::string damaged = test::fileBytes(path("mod.pk3"));
   // The central directory's first signature, spoiled.
   damaged[damaged.rfind("PK\x01\x02")] = 'X';
   write(path("damaged.pk3"), damaged);
@@ -213,12 +209,12 @@ TEST_F(ModArchive, FailuresLeaveTheModAsItWas) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string before = read(path(c.pk3));
+    const std::string before = test::fileBytes(path(c.pk3));
     const auto result = convert({"--into", path(c.pk3).string()});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, "");
     EXPECT_TRUE(result.err.starts_with("varnholt-convert: " + c.message)) << result.err;
-    EXPECT_EQ(read(path(c.pk3)), before);
+    EXPECT_EQ(test::fileBytes(path(c.pk3)), before);
   }
   // No temporary file stays behind.
   for (const auto& entry : fs::directory_iterator(dir_)) {
@@ -259,22 +255,24 @@ TEST_F(ModArchive, WritesIntoAFolderTouchingNothingElse) {
   const auto mtime = fs::last_write_time(path("mymod/MENUDEF"));
   const auto result = convert({"--into", path("mymod").string()});
   EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_TRUE(read(path("mymod/menudef.changelog")).starts_with(mod::kOwnMark));
-  EXPECT_TRUE(read(path("mymod/menudef.changelog")).find("AddOptionMenu \"OptionsMenu\"") !=
-              std::string::npos);
-  EXPECT_EQ(read(path("mymod/cvarinfo.changelog")),
+  EXPECT_TRUE(test::fileBytes(path("mymod/menudef.changelog")).starts_with(mod::kOwnMark));
+  EXPECT_TRUE(
+      test::fileBytes(path("mymod/menudef.changelog")).find("AddOptionMenu \"OptionsMenu\"") !=
+      std::string::npos);
+  EXPECT_EQ(test::fileBytes(path("mymod/cvarinfo.changelog")),
             std::string(mod::kOwnMark) + "nosave int mod_menudef_changelog = 0;\n");
   // Ours under another case is replaced where it is.
-  EXPECT_TRUE(read(path("mymod/Keyconf.Changelog")).ends_with("\"openmenu v1aChangelog\"\n"));
+  EXPECT_TRUE(
+      test::fileBytes(path("mymod/Keyconf.Changelog")).ends_with("\"openmenu v1aChangelog\"\n"));
   EXPECT_FALSE(fs::exists(path("mymod/keyconf.changelog")));
-  EXPECT_EQ(read(path("mymod/MENUDEF")), "OptionMenu \"Mine\" { }\n");
+  EXPECT_EQ(test::fileBytes(path("mymod/MENUDEF")), "OptionMenu \"Mine\" { }\n");
   EXPECT_EQ(fs::last_write_time(path("mymod/MENUDEF")), mtime);
-  EXPECT_EQ(read(path("mymod/sprites/a.txt")), "x");
+  EXPECT_EQ(test::fileBytes(path("mymod/sprites/a.txt")), "x");
 
   write(path("mymod/cvarinfo.changelog"), "user int theirs = 0;\n");
   const auto refused = convert({"--into", path("mymod").string()});
   EXPECT_EQ(refused.status, 1);
-  EXPECT_EQ(read(path("mymod/cvarinfo.changelog")), "user int theirs = 0;\n");
+  EXPECT_EQ(test::fileBytes(path("mymod/cvarinfo.changelog")), "user int theirs = 0;\n");
 }
 
 TEST_F(ModArchive, ATestPk3HoldsOnlyTheThreeFiles) {
@@ -285,9 +283,9 @@ TEST_F(ModArchive, ATestPk3HoldsOnlyTheThreeFiles) {
   for (std::size_t i = 0; i < 3; ++i) {
     EXPECT_NE(entries[i].find("\"date\": [2000, 1, 1, 0, 0, 0]"), std::string::npos) << entries[i];
   }
-  const std::string first = read(path("changelog.pk3"));
+  const std::string first = test::fileBytes(path("changelog.pk3"));
   EXPECT_EQ(convert({"--pk3", path("changelog.pk3").string()}).status, 0);
-  EXPECT_EQ(read(path("changelog.pk3")), first);
+  EXPECT_EQ(test::fileBytes(path("changelog.pk3")), first);
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"--pk3", "x.pk3", "--into", "y.pk3"},
         {"--into", "y.pk3", "--cvarinfo"},

@@ -25,7 +25,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <optional>
 
 #include "frontend/main_form.h"
@@ -280,14 +279,21 @@ TEST(QtForm, LoneSurrogatesInTheBoxStillConvert) {
 // event fires before the next step.
 void rest(QWidget&) { QTest::qWait(400); }
 
+// Runs the event loop until `ready` holds, for at most a few seconds; says
+// whether it came to hold.
+bool until(const std::function<bool()>& ready) {
+  for (int waited = 0; waited < 5000; waited += 20) {
+    if (ready()) return true;
+    QTest::qWait(20);
+  }
+  return ready();
+}
+
 // The problems are worked out beside the window once an edit rests: waits
 // until the list shows some (or a few seconds have passed).
 void untilProblemsShown(QWidget& form) {
-  auto* list = form.findChild<QListWidget*>(
-      QString::fromUtf8(kProblemsKey.data(), static_cast<qsizetype>(kProblemsKey.size())));
-  for (int waited = 0; list != nullptr && list->count() == 0 && waited < 5000; waited += 50) {
-    QTest::qWait(50);
-  }
+  auto* list = part<QListWidget>(&form, kProblemsKey);
+  if (list != nullptr) until([list] { return list->count() > 0; });
 }
 
 TEST(QtForm, ProblemsShowWhileTypingAndLeadToTheirLine) {
@@ -570,16 +576,6 @@ TEST(QtForm, FieldsAreNamedForAssistiveTechnology) {
   }});
 }
 
-// Runs the event loop until `ready` holds, for at most a few seconds; says
-// whether it came to hold.
-bool until(const std::function<bool()>& ready) {
-  for (int waited = 0; waited < 4000; waited += 20) {
-    if (ready()) return true;
-    QTest::qWait(20);
-  }
-  return ready();
-}
-
 GameMenuView* previewOf(QWidget& form) {
   auto* view = dynamic_cast<GameMenuView*>(part<QWidget>(&form, kPreviewKey));
   EXPECT_NE(view, nullptr);
@@ -681,11 +677,6 @@ TEST(QtForm, GamePreviewFollowsTypingChoicesAndTheCursor) {
   EXPECT_EQ(shown.lineAfterEnter, 1);
 }
 
-std::string fileBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // A changelog opened from a file is saved back with Ctrl+S exactly as the
 // box holds it, and leaving with unsaved changes asks first.
 TEST(QtForm, OpenedFileIsSavedExactlyAndLeavingAsksFirst) {
@@ -722,7 +713,7 @@ TEST(QtForm, OpenedFileIsSavedExactlyAndLeavingAsksFirst) {
                             rest,  // a shortcut clicks its button a moment later
                             [&](QWidget& form) {
                               savedTitle = form.windowTitle();
-                              afterCtrlS = fileBytes(path);
+                              afterCtrlS = test::fileBytes(path);
                               auto* box = boxOf(form);
                               box->SendScintilla(QsciScintilla::SCI_DOCUMENTEND);
                               QTest::keyClicks(box, "-more");
@@ -738,7 +729,7 @@ TEST(QtForm, OpenedFileIsSavedExactlyAndLeavingAsksFirst) {
     ASSERT_FALSE(result.questions.empty());
     EXPECT_EQ(result.questions.front(), "Save the changes to changelog.txt?");
     EXPECT_EQ(result.shown, c.resultShown);
-    EXPECT_EQ(fileBytes(path), c.secondSaved ? second : first);
+    EXPECT_EQ(test::fileBytes(path), c.secondSaved ? second : first);
     EXPECT_FALSE(result.closedByWatcher);
   }
   std::filesystem::remove_all(folder);

@@ -3,6 +3,7 @@
 // tests/data.
 #pragma once
 
+#include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
@@ -44,15 +45,22 @@ inline std::string valueListsOf(const std::string& menu) {
   return foot == std::string::npos ? std::string() : menu.substr(foot + 4);
 }
 
+// A file's bytes; empty when it cannot be read.
+inline std::string fileBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 #ifdef VARNHOLT_TEST_DATA_DIR
 // A file of tests/data, byte for byte: "sample_changelog.txt" (the form's
 // sample changelog) and "untouched_result.txt" (the MENUDEF it gives with the
 // initial settings).
 inline std::string testData(std::string_view name) {
-  const std::string path = std::string(VARNHOLT_TEST_DATA_DIR) + "/" + std::string(name);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + path);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::filesystem::path path =
+      std::filesystem::path(VARNHOLT_TEST_DATA_DIR) / std::string(name);
+  if (!std::filesystem::is_regular_file(path))
+    throw std::runtime_error("cannot read " + path.string());
+  return fileBytes(path);
 }
 #endif
 
