@@ -318,10 +318,10 @@ void skipColourCode(std::string_view drawn, std::size_t& i, const ValueFontMetri
   }
 }
 
-}  // namespace
-
-int advanceOf(std::string_view drawn, const ValueFontMetrics& font) {
-  int units = 0;
+// Calls `visit(c, bytes)` for each character the engine draws of `drawn`,
+// its colour codes left out.
+template <class Visit>
+void forEachDrawn(std::string_view drawn, const ValueFontMetrics& font, Visit visit) {
   for (std::size_t i = 0; i < drawn.size();) {
     if (drawn[i] == '\x1c') {
       skipColourCode(drawn, i, font);
@@ -329,8 +329,16 @@ int advanceOf(std::string_view drawn, const ValueFontMetrics& font) {
     }
     const std::size_t start = i;
     const char32_t c = detail::nextCodePoint(drawn, i);
-    units += font.glyph(drawn.substr(start, i - start), c).advance;
+    visit(c, drawn.substr(start, i - start));
   }
+}
+
+}  // namespace
+
+int advanceOf(std::string_view drawn, const ValueFontMetrics& font) {
+  int units = 0;
+  forEachDrawn(drawn, font,
+               [&](char32_t c, std::string_view bytes) { units += font.glyph(bytes, c).advance; });
   return units;
 }
 
@@ -342,24 +350,18 @@ TextFit fitInRoom(std::string_view drawn, const ValueFontMetrics& font, int room
   TextFit fit;
   int used = 0;
   bool overflowed = false;
-  for (std::size_t i = 0; i < drawn.size();) {
-    if (drawn[i] == '\x1c') {
-      skipColourCode(drawn, i, font);
-      continue;
-    }
-    const std::size_t start = i;
-    const char32_t c = detail::nextCodePoint(drawn, i);
+  forEachDrawn(drawn, font, [&](char32_t c, std::string_view bytes) {
     ++characters;
     if (c == '\n') {
       used = 0;
     } else {
-      const ValueFontMetrics::Glyph glyph = font.glyph(drawn.substr(start, i - start), c);
+      const ValueFontMetrics::Glyph glyph = font.glyph(bytes, c);
       if (used + glyph.extent > room) overflowed = true;
       used += glyph.advance;
     }
     if (!overflowed) fitting = characters;
     if (c != ' ') fit.total = characters;
-  }
+  });
   fit.shown = std::min(fitting, fit.total);
   return fit;
 }

@@ -266,15 +266,7 @@ class GameMenuView : public QWidget, public ReadableText {
     const char32_t c = detail::nextCodePoint(bytes, at);
     return font_.glyph(bytes, c).advance;
   }
-  int widthOf(std::string_view text) const {
-    int units = 0;
-    for (std::size_t at = 0; at < text.size();) {
-      const std::size_t start = at;
-      detail::nextCodePoint(text, at);
-      units += advance(text.substr(start, at - start));
-    }
-    return units;
-  }
+  int widthOf(std::string_view text) const { return advanceOf(text, font_); }
 
   // The part of the screen shown, in the game's pixels.
   double ruleLeft() const {
