@@ -195,8 +195,9 @@ std::vector<GameRow> gameMenu(const ConversionSettings& settings,
   // Each entry shows the text of the last value list of its identifier, as
   // the engine keeps only that one. Names meet only where the check found a
   // clash, so only then are the identifiers gathered.
-  const bool clashes = std::any_of(problems.begin(), problems.end(), [](const MenuProblem& p) {
-    return p.kind == ProblemKind::DuplicateIdentifier;
+  const auto concerns = [engine](const MenuProblem& p) { return p.engines.has(engine); };
+  const bool clashes = std::any_of(problems.begin(), problems.end(), [&](const MenuProblem& p) {
+    return p.kind == ProblemKind::DuplicateIdentifier && concerns(p);
   });
   struct Entry {
     std::size_t row;            // in `rows`
@@ -298,6 +299,7 @@ std::vector<GameRow> gameMenu(const ConversionSettings& settings,
   rows.push_back({GameRow::Kind::Empty, {}, 0, {}});
   rows.push_back({GameRow::Kind::Rule, {{std::string(kRule), kHeaderColour}}, 0, {}});
   for (const MenuProblem& problem : problems) {
+    if (!concerns(problem)) continue;
     addProblem(rows[problem.line == 0 ? 0 : firstRowOf[problem.line - 1]].problem, problem.message);
   }
   return rows;

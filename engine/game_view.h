@@ -85,7 +85,8 @@ std::vector<GameRow> gameMenu(const ConversionSettings& settings,
                               Engine engine = Engine::GZDoom);
 
 // The same rows, for a caller that has found the problems already:
-// `problems` are findMenuProblems of the settings with `engine` alone.
+// `problems` are findMenuProblems of the settings, for any chosen engines
+// that include `engine`; each row shows those that concern `engine`.
 std::vector<GameRow> gameMenu(const ConversionSettings& settings,
                               std::span<const std::string_view> content_list, Engine engine,
                               std::span<const MenuProblem> problems);

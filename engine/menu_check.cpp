@@ -364,7 +364,7 @@ class Checker {
   void add(std::size_t line, ProblemKind kind, std::string message, EngineSet where) {
     if (where.empty()) return;
     if (!(where == chosen_)) message.insert(0, onEngines(where));
-    problems_.push_back({line, kind, std::move(message)});
+    problems_.push_back({line, kind, std::move(message), where});
   }
 
   // "on Zandronum and ZDoom: ", made once for each set.
@@ -715,15 +715,18 @@ class Checker {
       }
       if (cuts.empty()) continue;
       std::string parts;
+      EngineSet cutting;
       for (const auto& [here, engines] : cuts) {
         if (!parts.empty()) parts += "; ";
         parts += here + " in " + describeEngines(engines);
+        cutting = cutting | engines;
       }
       std::string message =
           rows.size() > 1 ? "row " + std::to_string(row + 1) + " of the wrapped line: " : "";
       message += "the game cuts the line at the screen's right edge: it shows " + parts +
                  ". Shorten the line, or turn on wrapping of long lines.";
-      add(number, ProblemKind::CutAtScreenEdge, std::move(message));
+      // The message names the engines itself.
+      problems_.push_back({number, ProblemKind::CutAtScreenEdge, std::move(message), cutting});
       return;
     }
   }

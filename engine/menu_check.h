@@ -46,6 +46,9 @@ struct MenuProblem {
   std::size_t line;  // counted from 1; 0 when the settings are at fault, not a line
   ProblemKind kind;
   std::string message;  // what happens in the game, and how to fix it
+  // The chosen engines that have it (every engine for a problem that does
+  // not depend on the engine), so that one search serves each engine's view.
+  EngineSet engines = EngineSet::all();
 };
 
 // The problems of the MENUDEF that changelogToMenu(settings, content_list)

@@ -146,10 +146,8 @@ Refresh refreshOf(const Values& values, bool windowType) {
   const ForwardInput input = forwardInput(values);
   const auto lines = splitContentLines(input.text());
   std::vector<MenuProblem> problems = findMenuProblems(settings, lines);
-  // With one engine chosen its problems are the preview's too.
-  frame.rows = settings.engines == EngineSet(frame.engine)
-                   ? gameMenu(settings, lines, frame.engine, problems)
-                   : gameMenu(settings, lines, frame.engine);
+  // The preview's engine is one of the chosen: the rows take its problems.
+  frame.rows = gameMenu(settings, lines, frame.engine, problems);
   if (input.markdown) {
     for (MenuProblem& problem : problems) {
       markdown::toMarkdownLine(problem, input.markdown->sourceLines);

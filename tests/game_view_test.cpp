@@ -89,6 +89,28 @@ TEST(GameMenu, ALaterValueListOfTheSameNameWins) {
   EXPECT_NE(rows[5].problem, "");  // the clash itself, on the later section line
 }
 
+// One search for every engine marks, in each engine's view, the rows that
+// engine's own search marks: a problem says which engines have it.
+TEST(GameMenu, ProblemsOfAllEnginesMarkEachEnginesRows) {
+  ConversionSettings all;
+  all.engines = EngineSet::all();
+  all.screens = {{1280, 720}};
+  const std::string changelog =
+      joined({"==A", "-Größe", "-\\cwno colour in Zandronum", "-" + std::string(70, 'x'),
+              "-" + std::string(55, 'M'), "-C:\\Games"});
+  const auto lines = splitContentLines(changelog);
+  const std::vector<MenuProblem> problems = findMenuProblems(all, lines);
+  for (const EngineProfile& engine : engineProfiles()) {
+    SCOPED_TRACE(std::string(engine.name));
+    const auto once = gameMenu(all, lines, engine.engine, problems);
+    const auto alone = gameMenu(all, lines, engine.engine);
+    ASSERT_EQ(once.size(), alone.size());
+    for (std::size_t r = 0; r < once.size(); ++r) {
+      EXPECT_EQ(once[r].problem.empty(), alone[r].problem.empty()) << "row " << r;
+    }
+  }
+}
+
 TEST(GameMenu, SettingsProblemsMarkTheTitle) {
   ConversionSettings settings;
   settings.cvar = "";
