@@ -73,3 +73,12 @@ PKG_CONFIG_LIBDIR=$deps/lib/pkgconfig EM_PKG_CONFIG_PATH=$deps/lib/pkgconfig emc
   -DCMAKE_BUILD_TYPE=Release -DVARNHOLT_WERROR="${VARNHOLT_WERROR:-OFF}" \
   -DCMAKE_FIND_ROOT_PATH_MODE_LIBRARY=BOTH -DCMAKE_FIND_ROOT_PATH_MODE_INCLUDE=BOTH >/dev/null
 cmake --build "$out/wasm" -j "$jobs"
+
+# The page's packages, pinned by the lockfile, then the one file.
+if [ ! -d web/node_modules ] || [ web/package-lock.json -nt web/node_modules/.package-lock.json ]; then
+  (cd web && npm ci --no-audit --no-fund)
+fi
+node web/tools/make-glyphs.mjs /usr/share/unifont/unifont.hex \
+  /usr/share/games/doom/freedoom2.wad "$out/glyphs.bin.gz"
+version=$(sed -n 's/^project(varnholt VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+node web/build.mjs "$out/wasm/web/varnholt.mjs" "$out/glyphs.bin.gz" "$version" "$out/varnholt.html"

@@ -25,6 +25,7 @@
 #include "engine/mod_files.h"
 #include "engine/screen_fit.h"
 #include "engine/text_model.h"
+#include "frontend/main_form.h"
 #include "markdown/markdown_changelog.h"
 #include "mod/mod_archive.h"
 
@@ -354,7 +355,8 @@ class Workbench {
 
 namespace {
 
-// The Engine and Screen choices, as the desktop form offers them.
+// The Engine and Screen choices, the initial values and the samples, as the
+// desktop form has them.
 val catalogue() {
   val engines = val::array();
   for (const EngineProfile& profile : engineProfiles()) {
@@ -371,7 +373,16 @@ val catalogue() {
   defaults.set("cvar", initial.cvar);
   defaults.set("sectionPrefix", initial.prefix1);
   defaults.set("subsectionPrefix", initial.prefix2);
+  // The desktop form's own names and samples, so that both read alike.
+  val names = val::object();
+  names.set("allEngines", std::string(gui::kAllEngines));
+  names.set("usualScreens", std::string(gui::kUsualScreens));
+  names.set("inputChangelog", std::string(gui::kInputChangelog));
+  names.set("inputMarkdown", std::string(gui::kInputMarkdown));
   val result = val::object();
+  result.set("names", names);
+  result.set("forwardSample", std::string(gui::forwardSample));
+  result.set("reverseSample", std::string(gui::reverseSample));
   result.set("engines", engines);
   result.set("screens", screens);
   result.set("defaults", defaults);

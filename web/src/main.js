@@ -1,0 +1,428 @@
+// The workbench page: the form's controls, the editor, the problems, the
+// preview and the outputs. Every edit asks the worker for a conversion; the
+// page only asks and draws.
+import workerSource from 'varnholt-worker';
+import {Bridge} from './bridge.js';
+import {createEditor} from './editor.js';
+import {Glyphs} from './glyphs.js';
+import {GamePreview} from './preview.js';
+import {TextView} from './textview.js';
+
+const $ = (id) => document.getElementById(id);
+const encoder = new TextEncoder();
+const decoder = new TextDecoder();
+const kProblemsAtOnce = 300;
+// Past this many characters an edit waits for typing to rest before the
+// whole text goes to the worker.
+const kLargeText = 4_000_000;
+
+const workerUrl = URL.createObjectURL(new Blob([workerSource], {type: 'text/javascript'}));
+const bridge = new Bridge(() => new Worker(workerUrl));
+
+const state = {
+  forward: true,       // changelog to menu; false: value lists back to a changelog
+  gen: 0,              // the newest conversion asked for
+  result: null,        // the newest conversion's result shown
+  document: null,      // the file opened: {name, bytes, original, lineBreak}
+  waiting: [],         // callers waiting for the newest result
+};
+
+// --- messages -------------------------------------------------------------
+
+function alertMessage(text) {
+  $('alert').textContent = text;
+}
+function clearAlert() {
+  $('alert').textContent = '';
+}
+let statusTimer = 0;
+function showStatus(text, {progress = null, busy = false} = {}) {
+  clearTimeout(statusTimer);
+  $('status-text').textContent = text;
+  const bar = $('progress');
+  bar.hidden = !busy && progress === null;
+  if (progress === null) bar.removeAttribute('value');
+  else bar.value = progress;
+}
+function clearStatus(after = 0) {
+  clearTimeout(statusTimer);
+  statusTimer = setTimeout(() => {
+    $('status-text').textContent = '';
+    $('progress').hidden = true;
+  }, after);
+}
+
+// --- controls ---------------------------------------------------------------
+
+const textFields = ['versionName', 'cvar', 'sectionPrefix', 'subsectionPrefix'];
+const checkFields = ['safeIdentifiers', 'asTyped', 'wrap'];
+
+function options() {
+  const o = {};
+  for (const id of textFields) o[id] = $(id).value.toWellFormed();
+  for (const id of checkFields) o[id] = $(id).checked;
+  o.engine = $('engine').value;
+  o.screen = $('screen').value;
+  o.markdown = $('input').value === 'markdown';
+  o.toChangelog = !state.forward;
+  return o;
+}
+
+function fill(select, items) {
+  select.replaceChildren(...items.map(([value, text]) => new Option(text, value)));
+}
+
+// --- the converter's lines and the editor's ---------------------------------
+
+// The editor position where converter line `line` starts.
+function positionOfLine(result, line) {
+  const doc = editor.view.state.doc;
+  if (result.lineStarts) return Math.min(result.lineStarts[line - 1] ?? doc.length, doc.length);
+  return doc.line(Math.min(Math.max(line, 1), doc.lines)).from;
+}
+// The converter line at editor position `position`.
+function lineAt(result, position) {
+  if (result?.lineStarts) {
+    const starts = result.lineStarts;
+    let low = 0, high = starts.length;
+    while (low < high) {
+      const middle = (low + high) >> 1;
+      if (starts[middle] <= position) low = middle + 1;
+      else high = middle;
+    }
+    return low;
+  }
+  return editor.view.state.doc.lineAt(position).number;
+}
+
+// --- conversion -------------------------------------------------------------
+
+let refreshTimer = 0;
+function refresh() {
+  clearTimeout(refreshTimer);
+  const large = editor.view.state.doc.length > kLargeText;
+  if (large) showStatus('Waiting for typing to rest…');
+  refreshTimer = setTimeout(convertNow, large ? 400 : 0);
+}
+
+function convertNow() {
+  const gen = ++state.gen;
+  const text = editor.text();
+  const lines = editor.view.state.doc.lines;
+  const slow = setTimeout(() => showStatus(`Converting ${lines.toLocaleString('en')} lines…`, {busy: true}), 250);
+  bridge.convert({gen, options: options(), text}).then((result) => {
+    clearTimeout(slow);
+    if (result.dropped || result.gen !== state.gen) return;
+    clearStatus();
+    show(result);
+  }, (error) => {
+    clearTimeout(slow);
+    clearStatus();
+    alertMessage(`The converter stopped (${error.message}); it starts again with the next edit.`);
+    bridge.restart();
+  });
+}
+
+// The newest result, once it is shown.
+function settled() {
+  if (state.result?.gen === state.gen) return Promise.resolve(state.result);
+  return new Promise((resolve) => state.waiting.push(resolve));
+}
+
+function show(result) {
+  state.result = result;
+  if (result.error) alertMessage(result.error);
+  outputs.main.set(result.output, result.outputLines);
+  showSmall('cvarinfo', result.cvarinfo);
+  showSmall('keyconf', result.keyconf);
+  showProblems(result);
+  preview.show(result.gen, result.view, result.rowLines);
+  preview.markLine(lineAt(result, editor.view.state.selection.main.head));
+  $('preview-engine').textContent = `(${result.view.engineName}, ${result.view.screenWidth}x${result.view.screenHeight})`;
+  const waiting = state.waiting;
+  state.waiting = [];
+  for (const resolve of waiting) resolve(result);
+}
+
+function showSmall(id, piece) {
+  const box = $(`${id}-box`);
+  box.querySelector('.error')?.remove();
+  $(`copy-${id}`).disabled = !piece || piece.error !== undefined;
+  if (!piece) return;
+  if (piece.error !== undefined) {
+    const message = document.createElement('p');
+    message.className = 'error';
+    message.textContent = piece.error;
+    box.querySelector('.output-head').after(message);
+    outputs[id].set(new Uint8Array(0), Uint32Array.of(0, 0));
+    return;
+  }
+  const bytes = encoder.encode(piece.text);
+  const starts = [0];
+  bytes.forEach((b, i) => { if (b === 0x0a) starts.push(i + 1); });
+  starts.push(bytes.length);
+  outputs[id].set(bytes, Uint32Array.from(starts));
+}
+
+// --- problems ---------------------------------------------------------------
+
+function problemLabel(result, i) {
+  const begin = i === 0 ? 0 : result.problemEnds[i - 1];
+  const message = decoder.decode(result.problemText.subarray(begin, result.problemEnds[i]));
+  const line = result.problemLines[i];
+  return line === 0 ? message : `line ${line}: ${message}`;
+}
+
+let moreObserver = null;
+function showProblems(result) {
+  const list = $('problems');
+  const count = result.problemLines.length;
+  $('problem-count').textContent = count ? `(${count.toLocaleString('en')})` : '';
+  moreObserver?.disconnect();
+  list.replaceChildren();
+  let shown = 0;
+  const more = document.createElement('li');
+  more.className = 'more';
+  const showMore = () => {
+    const items = [];
+    const end = Math.min(count, shown + kProblemsAtOnce);
+    for (; shown < end; ++shown) {
+      const item = document.createElement('li');
+      const button = document.createElement('button');
+      button.type = 'button';
+      button.textContent = problemLabel(result, shown);
+      button.dataset.line = result.problemLines[shown];
+      item.append(button);
+      items.push(item);
+    }
+    more.remove();
+    list.append(...items);
+    if (shown < count) {
+      more.textContent = `${(count - shown).toLocaleString('en')} more…`;
+      list.append(more);
+    }
+  };
+  showMore();
+  moreObserver = new IntersectionObserver((entries) => {
+    if (entries.some((e) => e.isIntersecting)) showMore();
+  }, {root: list});
+  moreObserver.observe(more);
+  // The editor's marks: one per line at fault, with its first problem.
+  const marks = new Map();
+  for (let i = 0; i < count; ++i) {
+    const line = result.problemLines[i];
+    if (line === 0) continue;
+    const position = positionOfLine(result, line);
+    const editorLine = editor.view.state.doc.lineAt(position).number;
+    if (!marks.has(editorLine)) marks.set(editorLine, i);
+  }
+  const entries = [...marks].sort((a, b) => a[0] - b[0]);
+  editor.showProblems(entries.map(([line, i]) => [line, problemLabel(result, i)]));
+}
+
+$('problems').addEventListener('click', (event) => {
+  const button = event.target.closest('button[data-line]');
+  const line = Number(button?.dataset.line);
+  if (!line || !state.result) return;
+  editor.goTo(positionOfLine(state.result, line));
+});
+
+// --- files ------------------------------------------------------------------
+
+function download(name, bytes, type = 'application/octet-stream') {
+  const url = URL.createObjectURL(new Blob([bytes], {type}));
+  const link = document.createElement('a');
+  link.href = url;
+  link.download = name;
+  document.body.append(link);
+  link.click();
+  link.remove();
+  setTimeout(() => URL.revokeObjectURL(url), 60_000);
+}
+
+// The whole file, read a piece at a time so that its progress shows.
+async function readFile(file, what) {
+  const bytes = new Uint8Array(file.size);
+  let at = 0;
+  const reader = file.stream().getReader();
+  showStatus(`${what} ${file.name}…`, {progress: 0});
+  for (;;) {
+    const {done, value} = await reader.read();
+    if (done) break;
+    bytes.set(value, at);
+    at += value.length;
+    if (file.size) $('progress').value = at / file.size;
+  }
+  return bytes.subarray(0, at);
+}
+
+// The line break the text uses most: the one an edited file is saved with.
+function mostUsedBreak(text) {
+  const crlf = (text.match(/\r\n/g) ?? []).length;
+  const cr = (text.match(/\r(?!\n)/g) ?? []).length;
+  const lf = (text.match(/(?<!\r)\n/g) ?? []).length;
+  if (crlf > lf && crlf >= cr) return '\r\n';
+  if (cr > lf && cr > crlf) return '\r';
+  return '\n';
+}
+
+async function openFile(file) {
+  clearAlert();
+  try {
+    const bytes = await readFile(file, 'Opening');
+    let text;
+    try {
+      text = new TextDecoder('utf-8', {fatal: true, ignoreBOM: true}).decode(bytes);
+    } catch {
+      const offset = await bridge.call('firstInvalidUtf8', {bytes});
+      clearStatus();
+      alertMessage(`${file.name} is not valid UTF-8 (byte offset ${offset}); the changelog is left as it was.`);
+      return;
+    }
+    showStatus(`Loading ${file.name} into the editor…`, {busy: true});
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    if (state.forward) $('input').value = /\.(md|markdown)$/i.test(file.name) ? 'markdown' : 'changelog';
+    editor.setText(text);
+    state.document = {name: file.name, bytes, original: editor.view.state.doc, lineBreak: mostUsedBreak(text)};
+    clearStatus();
+    document.title = `${file.name} - Varnholt workbench`;
+  } catch (error) {
+    clearStatus();
+    alertMessage(`Cannot read ${file.name}: ${error.message}; the changelog is left as it was.`);
+  }
+}
+
+function saveChangelog() {
+  const doc = editor.view.state.doc;
+  const opened = state.document;
+  let bytes;
+  if (opened && doc.eq(opened.original)) {
+    bytes = opened.bytes;  // unedited: the file's own bytes
+  } else {
+    bytes = encoder.encode(doc.sliceString(0, doc.length, opened?.lineBreak ?? '\n'));
+  }
+  const name = opened?.name ?? ($('input').value === 'markdown' ? 'CHANGELOG.md' : 'changelog.txt');
+  download(name, bytes, 'text/plain');
+}
+
+async function downloadPk3() {
+  clearAlert();
+  const result = await settled();
+  const pk3 = await bridge.call('pk3', {gen: result.gen});
+  if (pk3.dropped) return downloadPk3();
+  if (pk3.error) return alertMessage(`${pk3.error}. No pk3 was written.`);
+  download('changelog.pk3', pk3.bytes, 'application/zip');
+}
+
+async function addToMod(file) {
+  clearAlert();
+  const bytes = await readFile(file, 'Reading');
+  showStatus(`Adding the changelog to ${file.name}…`, {busy: true});
+  const result = await settled();
+  const into = await bridge.call('intoMod', {gen: result.gen, bytes, name: file.name, force: $('force').checked});
+  if (into.dropped) return addToMod(file);
+  if (into.error) {
+    clearStatus();
+    return alertMessage(`${into.error}. Nothing was downloaded.`);
+  }
+  download(file.name, into.bytes, 'application/zip');
+  const warnings = into.warnings.map((w) => `\nwarning: ${w}`).join('');
+  showStatus(`${file.name} with the changelog in it is downloaded.${warnings}`);
+  clearStatus(warnings ? 30_000 : 8_000);
+}
+
+// --- start ------------------------------------------------------------------
+
+const catalogue = await bridge.catalogue;
+const glyphs = await Glyphs.load();
+fill($('input'), [['changelog', catalogue.names.inputChangelog], ['markdown', catalogue.names.inputMarkdown]]);
+fill($('engine'), [...catalogue.engines.map((e) => [e.key, e.name]), ['all', catalogue.names.allEngines]]);
+fill($('screen'), [['', catalogue.names.usualScreens], ...catalogue.screens.map((s) => [s, s])]);
+for (const id of textFields) $(id).value = catalogue.defaults[id];
+
+const editor = createEditor($('editor'), {
+  text: catalogue.forwardSample,
+  onChange: refresh,
+  onCursor: (position) => preview.markLine(lineAt(state.result, position)),
+});
+const preview = new GamePreview({
+  scroller: $('preview-scroller'),
+  canvas: $('preview'),
+  spacer: $('preview-spacer'),
+  describer: $('preview-rows'),
+  glyphs,
+  fetchRows: async (gen, first, count) => (await bridge.call('rows', {gen, first, count})).rows,
+  onActivate: (line) => editor.goTo(positionOfLine(state.result, line)),
+});
+const outputs = {main: new TextView($('menudef')), cvarinfo: new TextView($('cvarinfo')), keyconf: new TextView($('keyconf'))};
+
+for (const id of [...textFields, ...checkFields, 'engine', 'screen', 'input']) {
+  $(id).addEventListener('input', refresh);
+}
+
+async function copy(view, what) {
+  try {
+    await navigator.clipboard.writeText(view.text());
+    showStatus(`${what} is on the clipboard.`);
+    clearStatus(4000);
+  } catch (error) {
+    alertMessage(`Cannot put ${what} on the clipboard: ${error.message}`);
+  }
+}
+$('copy-menudef').addEventListener('click', async () => {
+  await settled();
+  copy(outputs.main, state.forward ? 'MENUDEF' : 'The changelog');
+});
+$('copy-cvarinfo').addEventListener('click', async () => { await settled(); copy(outputs.cvarinfo, 'CVARINFO'); });
+$('copy-keyconf').addEventListener('click', async () => { await settled(); copy(outputs.keyconf, 'KEYCONF'); });
+
+$('swap').addEventListener('click', () => {
+  state.forward = !state.forward;
+  state.document = null;
+  document.title = 'Varnholt workbench';
+  document.body.classList.toggle('reverse', !state.forward);
+  $('input').disabled = !state.forward;
+  $('editor-title').textContent = state.forward ? 'Changelog' : 'Value lists (MENUDEF)';
+  $('menudef-title').textContent = state.forward ? 'MENUDEF' : 'Changelog';
+  $('copy-menudef').textContent = state.forward ? 'Copy MENUDEF' : 'Copy changelog';
+  for (const id of ['pk3', 'into', 'force']) $(id).disabled = !state.forward;
+  editor.setText(state.forward ? catalogue.forwardSample : catalogue.reverseSample);
+});
+$('open').addEventListener('click', () => $('open-file').click());
+$('open-file').addEventListener('change', (event) => {
+  const [file] = event.target.files;
+  event.target.value = '';
+  if (file) openFile(file);
+});
+$('save').addEventListener('click', saveChangelog);
+$('pk3').addEventListener('click', downloadPk3);
+$('into').addEventListener('click', () => $('mod-file').click());
+$('mod-file').addEventListener('change', (event) => {
+  const [file] = event.target.files;
+  event.target.value = '';
+  if (file) addToMod(file);
+});
+document.addEventListener('keydown', (event) => {
+  if (!(event.ctrlKey || event.metaKey) || event.altKey) return;
+  const key = event.key.toLowerCase();
+  if (key === 'o') $('open').click();
+  else if (key === 's') saveChangelog();
+  else return;
+  event.preventDefault();
+});
+document.addEventListener('dragover', (event) => {
+  if (![...event.dataTransfer.types].includes('Files')) return;
+  event.preventDefault();
+  document.body.classList.add('dragging');
+});
+document.addEventListener('dragleave', () => document.body.classList.remove('dragging'));
+document.addEventListener('drop', (event) => {
+  document.body.classList.remove('dragging');
+  const [file] = event.dataTransfer.files;
+  if (!file) return;
+  event.preventDefault();
+  openFile(file);
+});
+
+refresh();
+document.body.dataset.ready = 'true';
