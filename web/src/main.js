@@ -100,12 +100,20 @@ function lineAt(result, position) {
 let refreshTimer = 0;
 function refresh() {
   clearTimeout(refreshTimer);
+  busy(true);
   const large = editor.view.state.doc.length > kLargeText;
   if (large) showStatus('Waiting for typing to rest…');
   refreshTimer = setTimeout(convertNow, large ? 400 : 0);
 }
 
+// The results region is busy from an edit until its result is shown.
+function busy(yes) {
+  if (yes) document.querySelector('main').setAttribute('aria-busy', 'true');
+  else document.querySelector('main').removeAttribute('aria-busy');
+}
+
 function convertNow() {
+  busy(true);
   const gen = ++state.gen;
   const text = editor.text();
   const lines = editor.view.state.doc.lines;
@@ -118,6 +126,7 @@ function convertNow() {
   }, (error) => {
     clearTimeout(slow);
     clearStatus();
+    busy(false);
     alertMessage(`The converter stopped (${error.message}); it starts again with the next edit.`);
     bridge.restart();
   });
@@ -139,6 +148,7 @@ function show(result) {
   preview.show(result.gen, result.view, result.rowLines);
   preview.markLine(lineAt(result, editor.view.state.selection.main.head));
   $('preview-engine').textContent = `(${result.view.engineName}, ${result.view.screenWidth}x${result.view.screenHeight})`;
+  busy(false);
   const waiting = state.waiting;
   state.waiting = [];
   for (const resolve of waiting) resolve(result);
