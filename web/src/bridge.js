@@ -20,7 +20,10 @@ export class Bridge {
       event.preventDefault?.();
       this.fail(new Error(event.message || 'the converter stopped'));
     };
+    // Asked of every worker, since it starts the module; the page reads the
+    // first answer, and a failure reaches it there.
     this.catalogue = this.call('catalogue', {});
+    this.catalogue.catch(() => {});
   }
 
   settle({id, result, error}) {

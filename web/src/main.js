@@ -333,7 +333,8 @@ async function addToMod(file) {
   if (into.dropped) return addToMod(file);
   if (into.error) {
     clearStatus();
-    return alertMessage(`${into.error}. Nothing was downloaded.`);
+    const force = into.error.includes('--force') ? ' "Replace files not written by Varnholt" is --force here.' : '';
+    return alertMessage(`${into.error}. Nothing was downloaded.${force}`);
   }
   download(file.name, into.bytes, 'application/zip');
   const warnings = into.warnings.map((w) => `\nwarning: ${w}`).join('');
