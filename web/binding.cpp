@@ -110,30 +110,40 @@ std::string readWholeFile(const std::string& path) {
 // One conversion and what the page shows of it.
 class Workbench {
  public:
-  // Converts `text` as the converter does with these options: the result,
-  // the warnings in its words and order, and the game's rows for the
-  // preview's engine (the first chosen) on its screen (the first listed).
-  void convert(const WebOptions& options, const std::string& text) {
+  // Room for the next text's `size` bytes, for the page to write them into.
+  val input(int size) {
+    text_.resize(static_cast<std::size_t>(size));
+    return viewOf(text_);
+  }
+
+  // Converts the text written into input() as the converter does with these
+  // options: the result and the warnings in its words and order.
+  void convert(const WebOptions& options) {
     options_ = options;
     settings_ = settingsOf(options);
-    text_ = text;
     markdown_.reset();
-    output_.clear();
+    problems_.clear();
     problemLines_.clear();
     problemEnds_.clear();
     problemText_.clear();
+    rows_.clear();
     rowLines_.clear();
+    outputLines_.clear();
     error_.clear();
     if (const auto offset = firstInvalidUtf8(text_)) {
       // The page decodes what it opens, so this guards the binding alone.
       error_ = "the text is not valid UTF-8 (byte offset " + std::to_string(*offset) + ")";
-      rows_.clear();
+      lines_.clear();
       return;
     }
     if (options.markdown && !options.toChangelog) {
       markdown_ = markdown::changelogFromMarkdown(text_);
     }
     lines_ = splitContentLines(markdown_ ? std::string_view(markdown_->changelog) : text_);
+    // The result stays here, in room kept from one conversion to the next,
+    // for the page to read the lines it shows.
+    output_.clear();
+    output_.reserve(options.toChangelog ? text_.size() : text_.size() * 4 + 4096);
     const ChunkSink write = [this](std::string_view chunk) { output_.append(chunk); };
     if (options.toChangelog) {
       std::vector<std::size_t> doubtful;
@@ -141,23 +151,35 @@ class Workbench {
                             [&](std::size_t line) { doubtful.push_back(line); });
       findChangelogProblems(settings_, lines_, doubtful,
                             [this](MenuProblem&& problem) { addProblem(problem); });
-      // The preview shows the changelog the value lists give, row by row;
-      // the rows name no line of the box, which holds the value lists.
-      back_ = output_;
-      ConversionSettings plain = settings_;
-      plain.wrapToScreens = false;
-      rows_ = gameMenu(plain, splitContentLines(back_), previewEngine());
-      for (GameRow& row : rows_) row.line = 0;
     } else {
       streamChangelogToMenu(settings_, lines_, write);
-      std::vector<MenuProblem> problems = findMenuProblems(settings_, lines_);
-      rows_ = gameMenu(settings_, lines_, previewEngine(), problems);
-      for (MenuProblem& problem : problems) {
+      problems_ = findMenuProblems(settings_, lines_);
+      for (MenuProblem problem : problems_) {
         if (markdown_) markdown::toMarkdownLine(problem, markdown_->sourceLines);
         addProblem(problem);
       }
       if (markdown_) {
         for (const MenuProblem& problem : markdown_->problems) addProblem(problem);
+      }
+    }
+  }
+
+  // What the page shows beyond the converter's output, made after it so that
+  // the output and the problems show first: the game's rows for the preview's engine (the first
+  // chosen) on its screen (the first listed), each naming its line of the editor.
+  void lay() {
+    outputLines_ = lineStarts(output_);
+    if (!error_.empty()) return;
+    if (options_.toChangelog) {
+      // The preview shows the changelog the value lists give, row by row;
+      // the rows name no line of the box, which holds the value lists.
+      ConversionSettings plain = settings_;
+      plain.wrapToScreens = false;
+      rows_ = gameMenu(plain, splitContentLines(output_), previewEngine());
+      for (GameRow& row : rows_) row.line = 0;
+    } else {
+      rows_ = gameMenu(settings_, lines_, previewEngine(), problems_);
+      if (markdown_) {
         for (GameRow& row : rows_) {
           if (row.line > 0 && row.line <= markdown_->sourceLines.size()) {
             row.line = markdown_->sourceLines[row.line - 1];
@@ -165,7 +187,6 @@ class Workbench {
         }
       }
     }
-    outputLines_ = lineStarts(output_);
     rowLines_.reserve(rows_.size());
     for (const GameRow& row : rows_) rowLines_.push_back(static_cast<std::uint32_t>(row.line));
   }
@@ -174,7 +195,8 @@ class Workbench {
   std::string error() const { return error_; }
 
   // The MENUDEF, or with toChangelog the changelog, as the converter writes
-  // it to standard output, and where its lines start.
+  // it to standard output; after lay(), where its lines start (the last
+  // entry its length).
   val output() const { return viewOf(output_); }
   val outputLines() const { return viewOf(outputLines_); }
 
@@ -343,11 +365,11 @@ class Workbench {
   std::optional<markdown::ChangelogFromMarkdown> markdown_;
   std::vector<std::string_view> lines_;
   std::string output_;
-  std::string back_;
   std::vector<std::uint32_t> outputLines_;
   std::vector<std::uint32_t> problemLines_;
   std::vector<std::uint32_t> problemEnds_;
   std::string problemText_;
+  std::vector<MenuProblem> problems_;  // as the engine names their lines
   std::vector<GameRow> rows_;
   std::vector<std::uint32_t> rowLines_;
   std::string error_;
@@ -413,9 +435,11 @@ EMSCRIPTEN_BINDINGS(varnholt) {
       .field("toChangelog", &WebOptions::toChangelog);
   emscripten::class_<Workbench>("Workbench")
       .constructor<>()
+      .function("input", &Workbench::input)
       .function("convert", &Workbench::convert)
-      .function("error", &Workbench::error)
       .function("output", &Workbench::output)
+      .function("lay", &Workbench::lay)
+      .function("error", &Workbench::error)
       .function("outputLines", &Workbench::outputLines)
       .function("problemLines", &Workbench::problemLines)
       .function("problemEnds", &Workbench::problemEnds)

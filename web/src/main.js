@@ -6,7 +6,7 @@ import {Bridge} from './bridge.js';
 import {createEditor} from './editor.js';
 import {Glyphs} from './glyphs.js';
 import {GamePreview} from './preview.js';
-import {TextView} from './textview.js';
+import {TextView, textSource} from './textview.js';
 
 const $ = (id) => document.getElementById(id);
 const encoder = new TextEncoder();
@@ -25,6 +25,7 @@ const state = {
   result: null,        // the newest conversion's result shown
   document: null,      // the file opened: {name, bytes, original, lineBreak}
   waiting: [],         // callers waiting for the newest result
+  opening: null,       // the file being opened
 };
 
 // --- messages -------------------------------------------------------------
@@ -98,12 +99,15 @@ function lineAt(result, position) {
 // --- conversion -------------------------------------------------------------
 
 let refreshTimer = 0;
+// Asks for the conversion of the editor's text as it is now: the newest
+// generation, which every older one gives way to.
 function refresh() {
   clearTimeout(refreshTimer);
   busy(true);
+  const gen = ++state.gen;
   const large = editor.view.state.doc.length > kLargeText;
   if (large) showStatus('Waiting for typing to rest…');
-  refreshTimer = setTimeout(convertNow, large ? 400 : 0);
+  refreshTimer = setTimeout(() => convertNow(gen), large ? 400 : 0);
 }
 
 // The results region is busy from an edit until its result is shown.
@@ -112,18 +116,21 @@ function busy(yes) {
   else document.querySelector('main').removeAttribute('aria-busy');
 }
 
-function convertNow() {
-  busy(true);
-  const gen = ++state.gen;
+function convertNow(gen) {
+  if (gen !== state.gen) return;
   const text = editor.text();
   const lines = editor.view.state.doc.lines;
   const slow = setTimeout(() => showStatus(`Converting ${lines.toLocaleString('en')} lines…`, {busy: true}), 250);
-  bridge.convert({gen, options: options(), text}).then((result) => {
+  bridge.convert({gen, options: options(), text}).then(async (result) => {
+    if (result.dropped || result.gen !== state.gen) return clearTimeout(slow);
+    showConversion(result);
+    const layout = await bridge.call('layout', {gen, line: lineAt(result, editor.view.state.selection.main.head),
+                                                count: preview.rowsInSight() + 64});
     clearTimeout(slow);
-    if (result.dropped || result.gen !== state.gen) return;
+    if (layout.dropped || gen !== state.gen) return;
     clearStatus();
-    show(result);
-  }, (error) => {
+    showLayout(result, layout);
+  }).catch((error) => {
     clearTimeout(slow);
     clearStatus();
     busy(false);
@@ -132,22 +139,50 @@ function convertNow() {
   });
 }
 
-// The newest result, once it is shown.
-function settled() {
-  if (state.result?.gen === state.gen) return Promise.resolve(state.result);
+// The newest result, once it is shown (after the file being opened, if any).
+async function settled() {
+  await state.opening;
+  if (state.result?.gen === state.gen) return state.result;
   return new Promise((resolve) => state.waiting.push(resolve));
 }
 
-function show(result) {
-  state.result = result;
+// The converter's part of a result: the problems, and the CVARINFO and
+// KEYCONF pieces.
+function showConversion(result) {
+  // For the benchmark (bench/web_bench.mjs): when a result came, and what
+  // the worker spent on it.
+  performance.clearMarks('varnholt-converted');
+  performance.mark('varnholt-converted', {detail: {gen: result.gen, ms: result.ms}});
   if (result.error) alertMessage(result.error);
-  outputs.main.set(result.output, result.outputLines);
   showSmall('cvarinfo', result.cvarinfo);
   showSmall('keyconf', result.keyconf);
   showProblems(result);
-  preview.show(result.gen, result.view, result.rowLines);
+}
+
+// The rest: the output and the preview.
+function showLayout(result, layout) {
+  performance.clearMarks('varnholt-laid');
+  performance.mark('varnholt-laid', {detail: {gen: result.gen, ms: layout.ms}});
+  state.result = result;
+  const gen = result.gen;
+  outputs.main.set({
+    lineCount: layout.lineCount,
+    lines: async (first, count) => {
+      const stretch = await bridge.call('text', {gen, first, count});
+      return stretch.dropped ? null : stretch;
+    },
+    // A newer edit's output when this one's is gone.
+    whole: async () => {
+      const output = await bridge.call('output', {gen});
+      if (!output.dropped) return output.bytes;
+      await settled();
+      return outputs.main.source.whole();
+    },
+  });
+  preview.show(result.gen, layout);
   preview.markLine(lineAt(result, editor.view.state.selection.main.head));
-  $('preview-engine').textContent = `(${result.view.engineName}, ${result.view.screenWidth}x${result.view.screenHeight})`;
+  const view = layout.view;
+  $('preview-engine').textContent = `(${view.engineName}, ${view.screenWidth}x${view.screenHeight})`;
   busy(false);
   const waiting = state.waiting;
   state.waiting = [];
@@ -164,14 +199,10 @@ function showSmall(id, piece) {
     message.className = 'error';
     message.textContent = piece.error;
     box.querySelector('.output-head').after(message);
-    outputs[id].set(new Uint8Array(0), Uint32Array.of(0, 0));
+    outputs[id].set(textSource(''));
     return;
   }
-  const bytes = encoder.encode(piece.text);
-  const starts = [0];
-  bytes.forEach((b, i) => { if (b === 0x0a) starts.push(i + 1); });
-  starts.push(bytes.length);
-  outputs[id].set(bytes, Uint32Array.from(starts));
+  outputs[id].set(textSource(piece.text));
 }
 
 // --- problems ---------------------------------------------------------------
@@ -276,7 +307,14 @@ function mostUsedBreak(text) {
   return '\n';
 }
 
-async function openFile(file) {
+function openFile(file) {
+  state.opening = loadFile(file);
+  return state.opening;
+}
+
+async function loadFile(file) {
+  performance.clearMarks('varnholt-open');
+  performance.mark('varnholt-open');
   clearAlert();
   try {
     const bytes = await readFile(file, 'Opening');
@@ -354,7 +392,7 @@ for (const id of textFields) $(id).value = catalogue.defaults[id];
 const editor = createEditor($('editor'), {
   text: catalogue.forwardSample,
   onChange: refresh,
-  onCursor: (position) => preview.markLine(lineAt(state.result, position)),
+  onCursor: (position) => state.result && preview.markLine(lineAt(state.result, position)),
 });
 const preview = new GamePreview({
   scroller: $('preview-scroller'),
@@ -373,7 +411,9 @@ for (const id of [...textFields, ...checkFields, 'engine', 'screen', 'input']) {
 
 async function copy(view, what) {
   try {
-    await navigator.clipboard.writeText(view.text());
+    await navigator.clipboard.writeText(await view.text());
+    performance.clearMarks('varnholt-copied');
+    performance.mark('varnholt-copied');
     showStatus(`${what} is on the clipboard.`);
     clearStatus(4000);
   } catch (error) {

@@ -34,15 +34,25 @@ export class GamePreview {
     canvas.addEventListener('keydown', (event) => this.key(event));
   }
 
-  // A new conversion's preview.
-  show(gen, view, rowLines) {
+  // A new conversion's preview: its view, the line of each row, and the
+  // rows from `first` that came with it.
+  show(gen, {view, rowLines, first, rows}) {
     this.gen = gen;
     this.view = view;
     this.rowLines = rowLines;
-    this.rows = new Map();
+    this.rows = new Map(rows.map((row, i) => [first + i, row]));
+    // Blocks wholly among the rows that came are not asked for again.
     this.asked = new Set();
+    for (let block = Math.ceil(first / kBlock); (block + 1) * kBlock <= first + rows.length; ++block) {
+      this.asked.add(block);
+    }
     if (this.marked >= rowLines.length) this.marked = -1;
     this.paint();
+  }
+
+  // About how many rows the view shows at once.
+  rowsInSight() {
+    return Math.ceil(this.scroller.clientHeight / (this.view ? this.lineHeight() : 8)) + 2;
   }
 
   // Marks the first row of line `line` (0: none) and brings it in sight.
@@ -141,7 +151,8 @@ export class GamePreview {
   // Asks the worker for the blocks of rows [first, last] it has not sent.
   want(first, last) {
     for (let block = Math.floor(first / kBlock); block <= Math.floor(last / kBlock); ++block) {
-      if (this.asked.has(block)) continue;
+      const end = Math.min((block + 1) * kBlock, this.rowLines.length) - 1;
+      if (this.asked.has(block) || (this.rows.has(block * kBlock) && this.rows.has(end))) continue;
       this.asked.add(block);
       const gen = this.gen;
       this.fetchRows(gen, block * kBlock, kBlock).then((rows) => {
@@ -185,9 +196,13 @@ export class GamePreview {
     const last = Math.min(count - 1, this.rowAt(top + cssHeight));
     if (count > 0) this.want(first, last);
     const shown = [];
+    let whole = true;
     for (let r = first; r <= last; ++r) {
       const row = this.rows.get(r);
-      if (!row) continue;
+      if (!row) {
+        whole = false;
+        continue;
+      }
       this.drawRow(context, r, row, this.rowTop(r) - top);
       shown.push(row.runs.map((run) => run.text).join(''));
     }
@@ -202,6 +217,11 @@ export class GamePreview {
     context.setLineDash([]);
     const text = shown.join('\n');
     if (this.describer.textContent !== text) this.describer.textContent = text;
+    // For the benchmark: every row in sight drawn for this conversion.
+    if (whole) {
+      performance.clearMarks('varnholt-preview');
+      performance.mark('varnholt-preview', {detail: {gen: this.gen}});
+    }
   }
 
   drawRow(context, r, row, top) {

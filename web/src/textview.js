@@ -1,11 +1,29 @@
-// A read-only view of a long text that lays out only the lines in sight:
-// the text stays as UTF-8 bytes with its line starts, and each line is
-// decoded when it comes in sight, so a MENUDEF of millions of lines shows
-// at once.
+// A read-only view of a long text that lays out only the lines in sight.
+// Its source says how many lines the text has and hands over a stretch of
+// them at a time (the worker keeps a MENUDEF of millions of lines, so the
+// page holds only what it shows), and the whole text when it is copied.
 import {VirtualScroll} from './scroll.js';
 
 const decoder = new TextDecoder();
 const kLineHeight = 18;
+const kStretch = 400;  // lines asked for at a time
+
+// A source over a text the page holds itself.
+export function textSource(text) {
+  const bytes = new TextEncoder().encode(text);
+  const starts = [0];
+  bytes.forEach((b, i) => { if (b === 0x0a) starts.push(i + 1); });
+  starts.push(bytes.length);
+  const ended = starts.length > 2 && starts.at(-2) === starts.at(-1);
+  return {
+    lineCount: starts.length - 1 - (ended ? 1 : 0),
+    lines: async (first, count) => {
+      const part = starts.slice(first, Math.min(first + count, starts.length - 1) + 1);
+      return {first, starts: part.map((at) => at - part[0]), bytes: bytes.subarray(part[0], part.at(-1))};
+    },
+    whole: async () => bytes,
+  };
+}
 
 export class TextView {
   constructor(element) {
@@ -20,50 +38,63 @@ export class TextView {
     this.lines.className = 'text-lines';
     element.append(this.spacer, this.lines);
     this.scroll = new VirtualScroll(element, this.spacer);
-    this.set(new Uint8Array(0), Uint32Array.of(0, 0));
+    this.set(textSource(''));
     element.addEventListener('scroll', () => this.paint());
     new ResizeObserver(() => this.paint()).observe(element);
   }
 
-  // The text's bytes and where its lines start, ending with its length.
-  set(bytes, starts) {
-    this.bytes = bytes;
-    this.starts = starts;
-    this.whole = null;
-    let widest = 0;
-    for (let i = 1; i < starts.length; ++i) widest = Math.max(widest, starts[i] - starts[i - 1]);
-    this.spacer.style.width = `${widest}ch`;
-    this.scroll.setHeight(this.lineCount() * kLineHeight + 8);
+  set(source) {
+    this.source = source;
+    this.stretch = null;  // {first, starts, bytes}
+    this.asking = null;
+    this.widest = 0;
+    this.scroll.setHeight(source.lineCount * kLineHeight + 8);
     this.painted = null;
     this.paint();
   }
 
-  lineCount() {
-    // A text that ends with its line break opens no further line.
-    const count = this.starts.length - 1;
-    return count > 1 && this.starts[count - 1] === this.starts[count] ? count - 1 : count;
-  }
-
   // The whole text.
-  text() {
-    this.whole ??= decoder.decode(this.bytes);
-    return this.whole;
+  async text() {
+    return decoder.decode(await this.source.whole());
   }
 
   paint() {
     const top = this.scroll.top();
     const first = Math.floor(top / kLineHeight);
-    const last = Math.min(this.lineCount(), first + Math.ceil(this.element.clientHeight / kLineHeight) + 1);
+    const last = Math.min(this.source.lineCount,
+                          first + Math.ceil(this.element.clientHeight / kLineHeight) + 1);
     this.lines.style.transform = `translateY(${this.element.scrollTop - (top % kLineHeight)}px)`;
-    const key = `${first}:${last}`;
-    if (this.painted === key) return;
+    const stretch = this.stretch;
+    const held = stretch && first >= stretch.first && last <= stretch.first + stretch.starts.length - 1;
+    if (!held) this.ask(first);
+    const key = `${first}:${last}:${held}`;
+    if (this.painted === key || !stretch) return;
     this.painted = key;
     const shown = [];
-    for (let i = first; i < last; ++i) {
-      let end = this.starts[i + 1];
-      if (end > this.starts[i] && this.bytes[end - 1] === 0x0a) --end;
-      shown.push(decoder.decode(this.bytes.subarray(this.starts[i], end)));
+    for (let i = Math.max(first, stretch.first); i < last && i < stretch.first + stretch.starts.length - 1; ++i) {
+      const from = stretch.starts[i - stretch.first];
+      let to = stretch.starts[i - stretch.first + 1];
+      if (to > from && stretch.bytes[to - 1] === 0x0a) --to;
+      const line = decoder.decode(stretch.bytes.subarray(from, to));
+      this.widest = Math.max(this.widest, line.length);
+      shown.push(line);
     }
     this.lines.textContent = shown.join('\n');
+    this.spacer.style.width = `${this.widest}ch`;
+  }
+
+  // Asks the source for the lines around `first`, unless it is at it.
+  ask(first) {
+    const from = Math.max(0, first - kStretch / 4);
+    if (this.asking !== null && Math.abs(this.asking - from) < kStretch / 4) return;
+    this.asking = from;
+    const source = this.source;
+    source.lines(from, kStretch).then((stretch) => {
+      if (source !== this.source || !stretch) return;
+      this.stretch = stretch;
+      this.asking = null;
+      this.painted = null;
+      this.paint();
+    });
   }
 }

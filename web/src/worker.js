@@ -10,6 +10,7 @@ let bench = null;
 let current = 0;  // the generation of the conversion `bench` holds
 let pending = null;  // the newest conversion asked for and not yet done
 let scheduled = false;
+let outputLines = new Uint32Array([0, 0]);  // of the conversion `bench` holds
 
 // The notation's line breaks that the editor keeps inside its lines.
 const otherBreaks = /[\v\f\x1c-\x1e\x85\u2028\u2029]/;
@@ -25,31 +26,49 @@ function converterLineStarts(text) {
 }
 
 const copy = (view) => view.slice();
+const encoder = new TextEncoder();
 
+// The converter's output and problems for `text` (the encoder makes it
+// well-formed: a lone surrogate becomes U+FFFD).
 function convert({gen, options, text}) {
   bench ??= new module.Workbench();
   const started = performance.now();
-  bench.convert(options, text.toWellFormed());
+  // The text's UTF-8 straight into wasm memory: room for as many bytes as it
+  // has characters first, for all of them when that was too little.
+  for (let room = text.length + 1024; ; room = 3 * text.length + 4) {
+    const {read, written} = encoder.encodeInto(text, bench.input(room));
+    if (read < text.length) continue;
+    bench.input(written);
+    break;
+  }
+  bench.convert(options);
   current = gen;
   const error = bench.error();
-  const output = copy(bench.output());
-  const outputLines = copy(bench.outputLines());
   const problemLines = copy(bench.problemLines());
   const problemEnds = copy(bench.problemEnds());
   const problemText = copy(bench.problemText());
-  const rowLines = copy(bench.rowLines());
   const lineStarts = options.markdown && !options.toChangelog ? null : converterLineStarts(text);
   const result = {
-    gen, error, output, outputLines, problemLines, problemEnds, problemText, rowLines, lineStarts,
-    view: bench.view(),
+    gen, error, problemLines, problemEnds, problemText, lineStarts,
     cvarinfo: options.toChangelog ? null : bench.cvarinfo(),
     keyconf: options.toChangelog ? null : bench.keyconf(),
     ms: performance.now() - started,
   };
-  const transfer = [output, outputLines, problemLines, problemEnds, problemText, rowLines]
-                       .map((a) => a.buffer);
+  const transfer = [problemLines, problemEnds, problemText].map((a) => a.buffer);
   if (lineStarts) transfer.push(lineStarts.buffer);
   return {result, transfer};
+}
+
+// The row of line `line`'s first row among `rowLines` (see preview.js).
+function rowOf(rowLines, line) {
+  const key = (r) => rowLines[r] || (r < rowLines.length / 2 ? 0 : Infinity);
+  let low = 0, high = rowLines.length;
+  while (low < high) {
+    const middle = (low + high) >> 1;
+    if (key(middle) < line) low = middle + 1;
+    else high = middle;
+  }
+  return low;
 }
 
 let module = null;
@@ -60,6 +79,35 @@ const handlers = {
   },
   firstInvalidUtf8({bytes}) {
     return module.firstInvalidUtf8(bytes);
+  },
+  // The output's line starts and the preview's rows, with those around the
+  // row of `line`, which the preview shows first.
+  layout({gen, line, count}) {
+    if (gen !== current) return {dropped: true};
+    const started = performance.now();
+    bench.lay();
+    outputLines = copy(bench.outputLines());
+    const rowLines = copy(bench.rowLines());
+    const first = Math.max(0, Math.min(rowOf(rowLines, line), rowLines.length) - (count >> 1));
+    // A result that ends with its line break opens no further line.
+    const breaks = outputLines.length - 1;
+    const ended = breaks > 1 && outputLines[breaks - 1] === outputLines[breaks];
+    return {gen, view: bench.view(), lineCount: ended ? breaks - 1 : breaks, rowLines, first,
+            rows: bench.rows(first, count), ms: performance.now() - started};
+  },
+  // Lines [first, first + count) of the output: their bytes and where each
+  // starts in them, with where the last ends.
+  text({gen, first, count}) {
+    if (gen !== current) return {dropped: true};
+    const end = Math.min(first + count, outputLines.length - 1);
+    const starts = outputLines.slice(first, end + 1);
+    const bytes = bench.output().slice(starts[0], starts[starts.length - 1]);
+    return {first, starts: starts.map((at) => at - starts[0]), bytes};
+  },
+  // The whole output.
+  output({gen}) {
+    if (gen !== current) return {dropped: true};
+    return {bytes: copy(bench.output())};
   },
   rows({gen, first, count}) {
     if (gen !== current) return {dropped: true};
@@ -76,8 +124,17 @@ const handlers = {
 };
 
 function reply(id, result, transfer = []) {
+  for (const key of ['rowLines', 'bytes', 'starts']) {
+    if (result?.[key]) transfer.push(result[key].buffer);
+  }
   postMessage({id, result}, transfer);
 }
+
+// Runs the pending conversion after the messages already waiting, so that a
+// newer edit replaces it before it starts (a message port, not a timer,
+// which browsers hold back).
+const yieldPort = new MessageChannel();
+yieldPort.port1.onmessage = () => runPending();
 
 async function runPending() {
   module = await ready;
@@ -97,11 +154,9 @@ onmessage = async ({data: {id, method, args}}) => {
   if (method === 'convert') {
     if (pending) reply(pending.id, {dropped: true});
     pending = {id, args};
-    // After the messages already waiting, so that a newer edit replaces
-    // this one before it is converted.
     if (!scheduled) {
       scheduled = true;
-      setTimeout(runPending, 0);
+      yieldPort.port2.postMessage(null);
     }
     return;
   }
