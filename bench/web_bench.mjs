@@ -152,6 +152,8 @@ const results = [];
   const file = path.join(work, 'million.txt');
   fs.writeFileSync(file, sampleChangelog(1000000));
   const wasm = [];
+  const encode = [];
+  const again = [];
   const laid = [];
   for (let round = 0; round < 3; ++round) {
     const page = await openPage(context);
@@ -160,8 +162,17 @@ const results = [];
     await (await chooser).setFiles(file);
     await page.waitForFunction(() => document.title.startsWith('million'), null, {timeout: 120000});
     await page.waitForFunction(() => !document.querySelector('main').hasAttribute('aria-busy'), null, {timeout: 120000});
-    wasm.push(await page.evaluate(() => performance.getEntriesByName('varnholt-converted')[0].detail.ms));
+    const converted = () => page.evaluate(() => performance.getEntriesByName('varnholt-converted')[0].detail);
+    const first = await converted();
+    wasm.push(first.ms);
+    encode.push(first.encodeMs);
     laid.push(await page.evaluate(() => performance.getEntriesByName('varnholt-laid')[0].detail.ms));
+    // Once more on the same text, as every edit after the first converts.
+    for (const checked of [true, false]) {
+      await page.getByLabel('Safe identifiers').setChecked(checked);
+      await page.waitForFunction(() => !document.querySelector('main').hasAttribute('aria-busy'), null, {timeout: 120000});
+    }
+    again.push((await converted()).ms);
     await page.close();
   }
   const native = [];
@@ -174,9 +185,12 @@ const results = [];
   }
   const best = (values) => Math.min(...values);
   results.push(['1,000,000 lines (30 MiB): MENUDEF and its warnings (best of 3 and 5)',
-                `WebAssembly in the worker ${ms(best(wasm))} (then the preview's rows ${ms(best(laid))})`,
+                `WebAssembly in the worker, first conversion ${ms(best(wasm))} (the text's UTF-8 ` +
+                    `${ms(best(encode))} of it; then the preview's rows ${ms(best(laid))})`,
+                `WebAssembly in the worker, converting again ${ms(best(again))}`,
                 `varnholt-convert ${ms(best(native))}`,
-                `${(best(wasm) / best(native)).toFixed(2)}x (goal: at most 2x)`]);
+                `${(best(wasm) / best(native)).toFixed(2)}x first, ${(best(again) / best(native)).toFixed(2)}x ` +
+                    'again (goal: at most 2x)']);
 }
 
 await context.close();

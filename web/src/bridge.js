@@ -51,12 +51,12 @@ export class Bridge {
 
   // Converts `text`; resolves to the result, or {dropped: true} once a
   // newer conversion took its place.
-  convert(args) {
+  convert(args, transfer = []) {
     if (this.converting && performance.now() - this.converting.started > kPatience) {
       this.restart();
     }
     const id = this.next;
-    const promise = this.call('convert', args);
+    const promise = this.call('convert', args, transfer);
     this.converting = {id, started: performance.now()};
     return promise;
   }

@@ -118,10 +118,15 @@ function busy(yes) {
 
 function convertNow(gen) {
   if (gen !== state.gen) return;
-  const text = editor.text();
-  const lines = editor.view.state.doc.lines;
+  const doc = editor.view.state.doc;
+  const lines = doc.lines;
+  // A file as it was opened goes as its own bytes, which the worker takes
+  // without encoding them again, when its lines are the editor's.
+  const opened = state.document;
+  const asOpened = opened?.editorLines && doc.eq(opened.original);
+  const args = asOpened ? {bytes: opened.bytes.slice()} : {text: editor.text()};
   const slow = setTimeout(() => showStatus(`Converting ${lines.toLocaleString('en')} lines…`, {busy: true}), 250);
-  bridge.convert({gen, options: options(), text}).then(async (result) => {
+  bridge.convert({gen, options: options(), ...args}, asOpened ? [args.bytes.buffer] : []).then(async (result) => {
     if (result.dropped || result.gen !== state.gen) return clearTimeout(slow);
     showConversion(result);
     const layout = await bridge.call('layout', {gen, line: lineAt(result, editor.view.state.selection.main.head),
@@ -152,7 +157,7 @@ function showConversion(result) {
   // For the benchmark (bench/web_bench.mjs): when a result came, and what
   // the worker spent on it.
   performance.clearMarks('varnholt-converted');
-  performance.mark('varnholt-converted', {detail: {gen: result.gen, ms: result.ms}});
+  performance.mark('varnholt-converted', {detail: {gen: result.gen, ms: result.ms, encodeMs: result.encodeMs}});
   if (result.error) alertMessage(result.error);
   showSmall('cvarinfo', result.cvarinfo);
   showSmall('keyconf', result.keyconf);
@@ -331,7 +336,8 @@ async function loadFile(file) {
     await new Promise((resolve) => setTimeout(resolve, 0));
     if (state.forward) $('input').value = /\.(md|markdown)$/i.test(file.name) ? 'markdown' : 'changelog';
     editor.setText(text);
-    state.document = {name: file.name, bytes, original: editor.view.state.doc, lineBreak: mostUsedBreak(text)};
+    state.document = {name: file.name, bytes, original: editor.view.state.doc, lineBreak: mostUsedBreak(text),
+                      editorLines: !/[\v\f\x1c-\x1e\x85\u2028\u2029]/.test(text)};
     clearStatus();
     document.title = `${file.name} - Varnholt workbench`;
   } catch (error) {

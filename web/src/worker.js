@@ -30,29 +30,37 @@ const encoder = new TextEncoder();
 
 // The converter's output and problems for `text` (the encoder makes it
 // well-formed: a lone surrogate becomes U+FFFD).
-function convert({gen, options, text}) {
+// `bytes`, when given, are the text's own UTF-8 (a file as it was opened,
+// whose lines are the editor's).
+function convert({gen, options, text, bytes}) {
   bench ??= new module.Workbench();
   const started = performance.now();
-  // The text's UTF-8 straight into wasm memory: room for as many bytes as it
-  // has characters first, for all of them when that was too little.
-  for (let room = text.length + 1024; ; room = 3 * text.length + 4) {
-    const {read, written} = encoder.encodeInto(text, bench.input(room));
-    if (read < text.length) continue;
-    bench.input(written);
-    break;
+  if (bytes) {
+    bench.input(bytes.length).set(bytes);
+  } else {
+    // The text's UTF-8 straight into wasm memory: room for as many bytes as
+    // it has characters first, for all of them when that was too little.
+    for (let room = text.length + 1024; ; room = 3 * text.length + 4) {
+      const {read, written} = encoder.encodeInto(text, bench.input(room));
+      if (read < text.length) continue;
+      bench.input(written);
+      break;
+    }
   }
+  const encoded = performance.now();
   bench.convert(options);
   current = gen;
   const error = bench.error();
   const problemLines = copy(bench.problemLines());
   const problemEnds = copy(bench.problemEnds());
   const problemText = copy(bench.problemText());
-  const lineStarts = options.markdown && !options.toChangelog ? null : converterLineStarts(text);
+  const lineStarts = bytes || (options.markdown && !options.toChangelog) ? null : converterLineStarts(text);
   const result = {
     gen, error, problemLines, problemEnds, problemText, lineStarts,
     cvarinfo: options.toChangelog ? null : bench.cvarinfo(),
     keyconf: options.toChangelog ? null : bench.keyconf(),
     ms: performance.now() - started,
+    encodeMs: encoded - started,
   };
   const transfer = [problemLines, problemEnds, problemText].map((a) => a.buffer);
   if (lineStarts) transfer.push(lineStarts.buffer);
