@@ -12,6 +12,9 @@ root=$PWD
 out=$root/build/web
 deps=$out/deps
 bash scripts/install-deps.sh emscripten dpkg-dev unifont freedoom
+# The machine's own Node.js and npm when it has them (emscripten's nodejs
+# dependency may be met by another build), else Debian's.
+command -v npm >/dev/null || bash scripts/install-deps.sh nodejs npm
 
 # emscripten's tools need Debian's node modules, whichever node is first on
 # the PATH.

@@ -298,10 +298,25 @@ class Workbench {
     return result;
   }
 
-  // --into's bytes: the mod `bytes`, named `name`, with the three files of
-  // the last conversion written into it, and the warnings about its own
-  // lumps; or the converter's message, naming the mod.
-  val intoMod(const std::string& bytes, const std::string& name, bool force) const {
+  // Room for a file's `size` bytes that the page hands over for one of the
+  // calls below, apart from the text converted.
+  val scratch(int size) {
+    scratch_.resize(static_cast<std::size_t>(size));
+    return viewOf(scratch_);
+  }
+
+  // Where the scratch bytes stop being UTF-8, as the converter reports it;
+  // -1 when they are UTF-8 throughout.
+  double scratchInvalidAt() const {
+    const auto offset = firstInvalidUtf8(scratch_);
+    return offset ? static_cast<double>(*offset) : -1.0;
+  }
+
+  // --into's bytes: the mod in the scratch bytes, named `name`, with the
+  // three files of the last conversion written into it, and the warnings
+  // about its own lumps; or the converter's message, naming the mod.
+  val intoMod(const std::string& name, bool force) const {
+    const std::string& bytes = scratch_;
     const mod::ChangelogFiles files = mod::changelogFiles(settings_, lines_);
     if (!files.error.empty()) return failure(files.error);
     // The mod as a file of its name in a folder of its own, so that every
@@ -373,6 +388,7 @@ class Workbench {
   std::vector<GameRow> rows_;
   std::vector<std::uint32_t> rowLines_;
   std::string error_;
+  std::string scratch_;
 };
 
 namespace {
@@ -411,13 +427,6 @@ val catalogue() {
   return result;
 }
 
-// Where `bytes` stop being UTF-8, as the converter reports it; -1 when they
-// are UTF-8 throughout.
-double firstInvalidUtf8At(const std::string& bytes) {
-  const auto offset = firstInvalidUtf8(bytes);
-  return offset ? static_cast<double>(*offset) : -1.0;
-}
-
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(varnholt) {
@@ -450,9 +459,10 @@ EMSCRIPTEN_BINDINGS(varnholt) {
       .function("rowLines", &Workbench::rowLines)
       .function("rows", &Workbench::rows)
       .function("pk3", &Workbench::pk3)
+      .function("scratch", &Workbench::scratch)
+      .function("scratchInvalidAt", &Workbench::scratchInvalidAt)
       .function("intoMod", &Workbench::intoMod);
   emscripten::function("catalogue", &catalogue);
-  emscripten::function("firstInvalidUtf8", &firstInvalidUtf8At);
 }
 
 }  // namespace varnholt::web

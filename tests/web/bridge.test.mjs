@@ -23,11 +23,14 @@ function fakeWorkers(ms) {
   return {made, make};
 }
 
-test('a conversion that runs past the bridge\'s patience is stopped by a newer one', async () => {
+test('a conversion that runs past the bridge\'s patience is stopped with its worker', async () => {
   const workers = fakeWorkers(1000);
   const bridge = new Bridge(workers.make);
   const old = bridge.convert({gen: 1});
+  assert.equal(bridge.overdue(), false);
   await new Promise((resolve) => setTimeout(resolve, 500));
+  assert.equal(bridge.overdue(), true);
+  bridge.restart();
   const newer = bridge.convert({gen: 2});
   assert.deepEqual(await old, {dropped: true});
   assert.equal(workers.made.length, 2);

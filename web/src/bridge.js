@@ -1,7 +1,7 @@
 // The page's side of the worker: requests as promises. A newer conversion
-// supersedes an older one: its result is dropped, and a conversion that has
-// run too long when a newer edit comes is stopped by starting the worker
-// anew, so that typing never waits for an old text.
+// supersedes an older one: its result is dropped, and the page may stop a
+// conversion that has run too long when a newer edit comes by starting the
+// worker anew, so that typing never waits for an old text.
 const kPatience = 400;  // ms a conversion may go on once a newer one waits
 
 export class Bridge {
@@ -52,13 +52,15 @@ export class Bridge {
   // Converts `text`; resolves to the result, or {dropped: true} once a
   // newer conversion took its place.
   convert(args, transfer = []) {
-    if (this.converting && performance.now() - this.converting.started > kPatience) {
-      this.restart();
-    }
     const id = this.next;
     const promise = this.call('convert', args, transfer);
     this.converting = {id, started: performance.now()};
     return promise;
+  }
+
+  // Whether a conversion has run past the bridge's patience.
+  overdue() {
+    return this.converting !== null && performance.now() - this.converting.started > kPatience;
   }
 
   // Stops whatever the worker does and starts it again: every open call is

@@ -103,7 +103,7 @@ export function createEditor(parent, {text, onChange, onCursor}) {
   });
   return {
     view,
-    // Replaces the whole text (one undo step).
+    // Replaces the whole text (one undo step): a string or a Text.
     setText(newText) {
       view.dispatch({changes: {from: 0, to: view.state.doc.length, insert: newText},
                      selection: {anchor: 0}, scrollIntoView: true});

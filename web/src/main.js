@@ -1,6 +1,7 @@
 // The workbench page: the form's controls, the editor, the problems, the
 // preview and the outputs. Every edit asks the worker for a conversion; the
 // page only asks and draws.
+import {Text} from '@codemirror/state';
 import workerSource from 'varnholt-worker';
 import {Bridge} from './bridge.js';
 import {createEditor} from './editor.js';
@@ -23,9 +24,13 @@ const state = {
   forward: true,       // changelog to menu; false: value lists back to a changelog
   gen: 0,              // the newest conversion asked for
   result: null,        // the newest conversion's result shown
-  document: null,      // the file opened: {name, bytes, original, lineBreak}
+  document: null,      // the file opened: {name, file, original, lineBreak, editorLines}
   waiting: [],         // callers waiting for the newest result
   opening: null,       // the file being opened
+  // The worker's copy of the document: whether it needs the whole of it
+  // next, and the editor's changes since it last had it.
+  needBase: true,
+  unsent: null,
 };
 
 // --- messages -------------------------------------------------------------
@@ -120,13 +125,30 @@ function convertNow(gen) {
   if (gen !== state.gen) return;
   const doc = editor.view.state.doc;
   const lines = doc.lines;
-  // A file as it was opened goes as its own bytes, which the worker takes
-  // without encoding them again, when its lines are the editor's.
-  const opened = state.document;
-  const asOpened = opened?.editorLines && doc.eq(opened.original);
-  const args = asOpened ? {bytes: opened.bytes.slice()} : {text: editor.text()};
+  // A conversion that keeps a newer small edit waiting is stopped with its
+  // worker, which then takes the document whole again; a long text's waits.
+  if (bridge.overdue() && doc.length <= kLargeText) {
+    bridge.restart();
+    state.needBase = true;
+  }
+  // The worker takes the document whole after a file or a sample is put in
+  // the editor (a file as it was opened, as its own bytes), else the
+  // editor's changes since.
+  const args = {gen, options: options()};
+  if (state.needBase) {
+    const opened = state.document;
+    if (opened && doc.eq(opened.original)) {
+      args.base = {file: opened.file, editorLines: opened.editorLines};
+    } else {
+      args.base = {text: editor.text()};
+    }
+    state.needBase = false;
+  } else if (state.unsent) {
+    args.changes = state.unsent.toJSON();
+  }
+  state.unsent = null;
   const slow = setTimeout(() => showStatus(`Converting ${lines.toLocaleString('en')} lines…`, {busy: true}), 250);
-  bridge.convert({gen, options: options(), ...args}, asOpened ? [args.bytes.buffer] : []).then(async (result) => {
+  bridge.convert(args).then(async (result) => {
     if (result.dropped || result.gen !== state.gen) return clearTimeout(slow);
     showConversion(result);
     const layout = await bridge.call('layout', {gen, line: lineAt(result, editor.view.state.selection.main.head),
@@ -141,6 +163,7 @@ function convertNow(gen) {
     busy(false);
     alertMessage(`The converter stopped (${error.message}); it starts again with the next edit.`);
     bridge.restart();
+    state.needBase = true;
   });
 }
 
@@ -286,35 +309,70 @@ function download(name, bytes, type = 'application/octet-stream') {
   setTimeout(() => URL.revokeObjectURL(url), 60_000);
 }
 
-// The whole file, read a piece at a time so that its progress shows.
-async function readFile(file, what) {
-  const bytes = new Uint8Array(file.size);
-  let at = 0;
-  const reader = file.stream().getReader();
-  showStatus(`${what} ${file.name}…`, {progress: 0});
-  for (;;) {
-    const {done, value} = await reader.read();
-    if (done) break;
-    bytes.set(value, at);
-    at += value.length;
-    if (file.size) $('progress').value = at / file.size;
-  }
-  return bytes.subarray(0, at);
-}
-
-// The line break the text uses most: the one an edited file is saved with.
-function mostUsedBreak(text) {
-  const crlf = (text.match(/\r\n/g) ?? []).length;
-  const cr = (text.match(/\r(?!\n)/g) ?? []).length;
-  const lf = (text.match(/(?<!\r)\n/g) ?? []).length;
-  if (crlf > lf && crlf >= cr) return '\r\n';
-  if (cr > lf && cr > crlf) return '\r';
-  return '\n';
-}
-
 function openFile(file) {
   state.opening = loadFile(file);
   return state.opening;
+}
+
+// The editor's document of `file`, read, decoded and built a piece at a
+// time so that a long file never holds the page up and its progress shows,
+// with the line break it uses most and whether the converter sees other
+// breaks in it; or that it is not UTF-8.
+async function decodeLines(file, progress) {
+  const decoder = new TextDecoder('utf-8', {fatal: true, ignoreBOM: true});
+  const reader = file.stream().getReader();
+  let doc = null;
+  let done = 0;
+  let turn = performance.now();
+  const counts = {'\r\n': 0, '\r': 0, '\n': 0};
+  let carry = '';
+  let otherBreaks = false;
+  const count = (text, what) => {
+    let n = 0;
+    for (let at = text.indexOf(what); at >= 0; at = text.indexOf(what, at + what.length)) ++n;
+    return n;
+  };
+  for (;;) {
+    const {done: last, value} = await reader.read();
+    let piece;
+    try {
+      piece = carry + decoder.decode(value ?? new Uint8Array(0), {stream: !last});
+    } catch {
+      await reader.cancel();
+      return {invalid: true};
+    }
+    done += value?.length ?? 0;
+    // A CR at the end may be the first half of a CR LF.
+    let tail = '';
+    if (!last && piece.endsWith('\r')) {
+      tail = '\r';
+      piece = piece.slice(0, -1);
+    }
+    const crlf = count(piece, '\r\n');
+    counts['\r\n'] += crlf;
+    counts['\r'] += count(piece, '\r') - crlf;
+    counts['\n'] += count(piece, '\n') - crlf;
+    otherBreaks ||= /[\v\f\x1c-\x1e\x85\u2028\u2029]/.test(piece);
+    const parts = piece.split(/\r\n?|\n/);
+    carry = last ? '' : parts.pop() + tail;
+    // The lines so far end with an empty one, which the next piece's first
+    // line fills.
+    if (!last) parts.push('');
+    if (parts.length > 1 || last) {
+      const text = Text.of(parts);
+      doc = doc === null ? text : doc.replace(doc.length, doc.length, text);
+    }
+    progress(done / Math.max(file.size, 1));
+    if (last) break;
+    // The pieces come as fast as they are asked for: the page gets its turn.
+    if (performance.now() - turn > 30) {
+      await new Promise((resolve) => setTimeout(resolve, 0));
+      turn = performance.now();
+    }
+  }
+  const lineBreak = counts['\r\n'] > counts['\n'] && counts['\r\n'] >= counts['\r'] ? '\r\n'
+      : counts['\r'] > counts['\n'] && counts['\r'] > counts['\r\n'] ? '\r' : '\n';
+  return {doc: doc ?? Text.empty, lineBreak, editorLines: !otherBreaks};
 }
 
 async function loadFile(file) {
@@ -322,12 +380,10 @@ async function loadFile(file) {
   performance.mark('varnholt-open');
   clearAlert();
   try {
-    const bytes = await readFile(file, 'Opening');
-    let text;
-    try {
-      text = new TextDecoder('utf-8', {fatal: true, ignoreBOM: true}).decode(bytes);
-    } catch {
-      const offset = await bridge.call('firstInvalidUtf8', {bytes});
+    showStatus(`Opening ${file.name}…`, {progress: 0});
+    const read = await decodeLines(file, (part) => { $('progress').value = part; });
+    if (read.invalid) {
+      const offset = await bridge.call('firstInvalidUtf8', {file});
       clearStatus();
       alertMessage(`${file.name} is not valid UTF-8 (byte offset ${offset}); the changelog is left as it was.`);
       return;
@@ -335,9 +391,9 @@ async function loadFile(file) {
     showStatus(`Loading ${file.name} into the editor…`, {busy: true});
     await new Promise((resolve) => setTimeout(resolve, 0));
     if (state.forward) $('input').value = /\.(md|markdown)$/i.test(file.name) ? 'markdown' : 'changelog';
-    editor.setText(text);
-    state.document = {name: file.name, bytes, original: editor.view.state.doc, lineBreak: mostUsedBreak(text),
-                      editorLines: !/[\v\f\x1c-\x1e\x85\u2028\u2029]/.test(text)};
+    editor.setText(read.doc);
+    state.document = {name: file.name, file, original: editor.view.state.doc, lineBreak: read.lineBreak,
+                      editorLines: read.editorLines};
     clearStatus();
     document.title = `${file.name} - Varnholt workbench`;
   } catch (error) {
@@ -346,17 +402,19 @@ async function loadFile(file) {
   }
 }
 
-function saveChangelog() {
+async function saveChangelog() {
   const doc = editor.view.state.doc;
   const opened = state.document;
-  let bytes;
-  if (opened && doc.eq(opened.original)) {
-    bytes = opened.bytes;  // unedited: the file's own bytes
-  } else {
-    bytes = encoder.encode(doc.sliceString(0, doc.length, opened?.lineBreak ?? '\n'));
-  }
   const name = opened?.name ?? ($('input').value === 'markdown' ? 'CHANGELOG.md' : 'changelog.txt');
-  download(name, bytes, 'text/plain');
+  if (opened && doc.eq(opened.original)) {
+    download(name, opened.file, 'text/plain');  // unedited: the file's own bytes
+    return;
+  }
+  // The worker's copy of the text, once it has every edit, with the file's
+  // line break.
+  await settled();
+  const saved = await bridge.call('save', {lineBreak: opened?.lineBreak ?? '\n'});
+  download(name, saved.bytes, 'text/plain');
 }
 
 async function downloadPk3() {
@@ -370,10 +428,9 @@ async function downloadPk3() {
 
 async function addToMod(file) {
   clearAlert();
-  const bytes = await readFile(file, 'Reading');
   showStatus(`Adding the changelog to ${file.name}…`, {busy: true});
   const result = await settled();
-  const into = await bridge.call('intoMod', {gen: result.gen, bytes, name: file.name, force: $('force').checked});
+  const into = await bridge.call('intoMod', {gen: result.gen, file, force: $('force').checked});
   if (into.dropped) return addToMod(file);
   if (into.error) {
     clearStatus();
@@ -397,7 +454,10 @@ for (const id of textFields) $(id).value = catalogue.defaults[id];
 
 const editor = createEditor($('editor'), {
   text: catalogue.forwardSample,
-  onChange: refresh,
+  onChange: (update) => {
+    if (!state.needBase) state.unsent = state.unsent ? state.unsent.compose(update.changes) : update.changes;
+    refresh();
+  },
   onCursor: (position) => state.result && preview.markLine(lineAt(state.result, position)),
 });
 const preview = new GamePreview({
@@ -443,7 +503,7 @@ $('swap').addEventListener('click', () => {
   $('menudef-title').textContent = state.forward ? 'MENUDEF' : 'Changelog';
   $('copy-menudef').textContent = state.forward ? 'Copy MENUDEF' : 'Copy changelog';
   for (const id of ['pk3', 'into', 'force']) $(id).disabled = !state.forward;
-  editor.setText(state.forward ? catalogue.forwardSample : catalogue.reverseSample);
+  editor.setText(Text.of((state.forward ? catalogue.forwardSample : catalogue.reverseSample).split('\n')));
 });
 $('open').addEventListener('click', () => $('open-file').click());
 $('open-file').addEventListener('change', (event) => {

@@ -1,8 +1,10 @@
 // The page's worker: the converter compiled to WebAssembly, one Workbench
-// holding the last conversion. Edits that arrive while one is converted
-// replace each other, so only the newest is converted next; every other
-// request names the conversion it is about and is dropped when that is no
-// longer the newest.
+// holding the last conversion, and a copy of the editor's document kept in
+// step by the editor's changes, so that the page never serialises a long
+// text itself. Edits that arrive while one is converted replace each other,
+// so only the newest is converted next; every other request names the
+// conversion it is about and is dropped when that is no longer the newest.
+import {ChangeSet, Text} from '@codemirror/state';
 import loadVarnholt from 'varnholt-wasm';
 
 const ready = loadVarnholt();
@@ -27,14 +29,46 @@ function converterLineStarts(text) {
 
 const copy = (view) => view.slice();
 const encoder = new TextEncoder();
+const decoder = new TextDecoder('utf-8', {ignoreBOM: true});
 
-// The converter's output and problems for `text` (the encoder makes it
+// The editor's document: a file's bytes as opened (its text made only when
+// an edit needs it), or a text, and the edits since. A file is read here,
+// not in the page; `ready` is when what came so far is in.
+const mirror = {
+  bytes: null,        // the file as opened, while unedited
+  editorLines: true,  // whether its lines are the editor's
+  doc: Text.empty,
+  ready: Promise.resolve(),
+  take(base) {
+    this.editorLines = base.editorLines ?? true;
+    this.bytes = null;
+    this.doc = base.file ? null : Text.of(base.text.split(/\r\n?|\n/));
+    if (base.file) {
+      this.ready = this.ready.then(async () => {
+        this.bytes = new Uint8Array(await base.file.arrayBuffer());
+      });
+    }
+  },
+  edit(changes) {
+    this.ready = this.ready.then(() => {
+      this.doc ??= Text.of(decoder.decode(this.bytes).split(/\r\n?|\n/));
+      this.bytes = null;
+      this.doc = ChangeSet.fromJSON(changes).apply(this.doc);
+    });
+  },
+  text() {
+    return this.doc ? this.doc.toString() : decoder.decode(this.bytes);
+  },
+};
+
+// The converter's output and problems for the document: a file as opened
+// goes in as its own bytes, a text as its UTF-8 (the encoder makes it
 // well-formed: a lone surrogate becomes U+FFFD).
-// `bytes`, when given, are the text's own UTF-8 (a file as it was opened,
-// whose lines are the editor's).
-function convert({gen, options, text, bytes}) {
+function convert({gen, options}) {
   bench ??= new module.Workbench();
   const started = performance.now();
+  const bytes = mirror.bytes;
+  const text = bytes ? null : mirror.text();
   if (bytes) {
     bench.input(bytes.length).set(bytes);
   } else {
@@ -54,7 +88,9 @@ function convert({gen, options, text, bytes}) {
   const problemLines = copy(bench.problemLines());
   const problemEnds = copy(bench.problemEnds());
   const problemText = copy(bench.problemText());
-  const lineStarts = bytes || (options.markdown && !options.toChangelog) ? null : converterLineStarts(text);
+  const lineStarts = options.markdown && !options.toChangelog ? null
+      : bytes ? (mirror.editorLines ? null : converterLineStarts(mirror.text()))
+      : converterLineStarts(text);
   const result = {
     gen, error, problemLines, problemEnds, problemText, lineStarts,
     cvarinfo: options.toChangelog ? null : bench.cvarinfo(),
@@ -85,8 +121,9 @@ const handlers = {
     module = await ready;
     return module.catalogue();
   },
-  firstInvalidUtf8({bytes}) {
-    return module.firstInvalidUtf8(bytes);
+  async firstInvalidUtf8({file}) {
+    await scratchFile(file);
+    return bench.scratchInvalidAt();
   },
   // The output's line starts and the preview's rows, with those around the
   // row of `line`, which the preview shows first.
@@ -112,6 +149,11 @@ const handlers = {
     const bytes = bench.output().slice(starts[0], starts[starts.length - 1]);
     return {first, starts: starts.map((at) => at - starts[0]), bytes};
   },
+  // The editor's text, its lines ended by `lineBreak`, as UTF-8.
+  save({lineBreak}) {
+    const doc = mirror.doc ?? Text.of(decoder.decode(mirror.bytes).split(/\r\n?|\n/));
+    return {bytes: encoder.encode(doc.sliceString(0, doc.length, lineBreak))};
+  },
   // The whole output.
   output({gen}) {
     if (gen !== current) return {dropped: true};
@@ -125,11 +167,20 @@ const handlers = {
     if (gen !== current) return {dropped: true};
     return bench.pk3();
   },
-  intoMod({gen, bytes, name, force}) {
+  async intoMod({gen, file, force}) {
     if (gen !== current) return {dropped: true};
-    return bench.intoMod(bytes, name, force);
+    await scratchFile(file);
+    return bench.intoMod(file.name, force);
   },
 };
+
+// `file`'s bytes into the Workbench's scratch room.
+async function scratchFile(file) {
+  module = await ready;
+  bench ??= new module.Workbench();
+  const bytes = new Uint8Array(await file.arrayBuffer());
+  bench.scratch(bytes.length).set(bytes);
+}
 
 function reply(id, result, transfer = []) {
   for (const key of ['rowLines', 'bytes', 'starts']) {
@@ -146,6 +197,11 @@ yieldPort.port1.onmessage = () => runPending();
 
 async function runPending() {
   module = await ready;
+  // Every edit that came while the document was read is in.
+  for (let waited = null; waited !== mirror.ready;) {
+    waited = mirror.ready;
+    await waited;
+  }
   scheduled = false;
   const job = pending;
   pending = null;
@@ -160,6 +216,9 @@ async function runPending() {
 
 onmessage = async ({data: {id, method, args}}) => {
   if (method === 'convert') {
+    // The document follows every edit at once, whichever is converted.
+    if (args.base) mirror.take(args.base);
+    if (args.changes) mirror.edit(args.changes);
     if (pending) reply(pending.id, {dropped: true});
     pending = {id, args};
     if (!scheduled) {
