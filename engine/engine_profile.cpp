@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/detail/text_ops.h"
+#include "engine/text_ops.h"
 
 namespace varnholt {
 
@@ -57,7 +57,7 @@ const EngineProfile& profileOf(Engine engine) {
 std::optional<EngineSet> parseEngineList(std::string_view list) {
   EngineSet set;
   for (const std::string_view part : splitAtCommas(list)) {
-    const std::string name = detail::lowerAscii(part);
+    const std::string name = lowerAscii(part);
     if (name == "all") {
       set = set | EngineSet::all();
       continue;

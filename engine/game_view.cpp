@@ -5,7 +5,7 @@
 
 #include "engine/detail/changelog_walker.h"
 #include "engine/detail/menudef_text.h"
-#include "engine/detail/text_ops.h"
+#include "engine/text_ops.h"
 #include "engine/detail/wrap.h"
 #include "engine/menu_check.h"
 #include "engine/screen_fit.h"
@@ -63,7 +63,7 @@ constexpr TextColour kHeaderColour = TextColour::Gold;
 
 TextColour namedColour(std::string_view name, TextColour otherwise) {
   std::string key;
-  for (char c : detail::lowerAscii(name)) {
+  for (char c : lowerAscii(name)) {
     if (c != ' ') key.push_back(c);
   }
   for (const auto& [known, colour] : kColourNames) {
@@ -129,7 +129,7 @@ void drawWithFont(std::vector<TextRun>& runs, const ValueFontMetrics& font) {
     drawn.reserve(run.text.size());
     if (font.engine().drawsUtf8) {
       for (std::size_t at = 0; at < run.text.size();) {
-        const char32_t c = detail::nextCodePoint(run.text, at);
+        const char32_t c = nextCodePoint(run.text, at);
         drawn.push_back(c < 256 ? font.shownByte(static_cast<unsigned char>(c)) : ' ');
       }
     } else {
@@ -231,7 +231,7 @@ std::vector<GameRow> gameMenu(const ConversionSettings& settings,
           entry.identifier += detail::kContinuationMark;
           entry.identifier += std::to_string(part);
         }
-        lastOf[detail::lowerAscii(entry.identifier)] = entries.size();
+        lastOf[lowerAscii(entry.identifier)] = entries.size();
       }
       entries.push_back(std::move(entry));
       rows.push_back({GameRow::Kind::Entry, {}, i + 1, {}});
@@ -285,7 +285,7 @@ std::vector<GameRow> gameMenu(const ConversionSettings& settings,
   for (std::size_t e = 0; e < entries.size(); ++e) {
     const Entry& entry = entries[e];
     GameRow& row = rows[entry.row];
-    const std::size_t shown = clashes ? lastOf[detail::lowerAscii(entry.identifier)] : e;
+    const std::size_t shown = clashes ? lastOf[lowerAscii(entry.identifier)] : e;
     row.runs = shownRuns(entries[shown]);
     drawWithFont(row.runs, font);
     if (shown != e) {
@@ -323,7 +323,7 @@ ShownRow rowInRoom(const GameRow& row, const ValueFontMetrics& font, int room) {
   for (const TextRun& run : row.runs) {
     std::size_t end = 0;
     while (end < run.text.size() && left > 0) {
-      detail::nextCodePoint(run.text, end);
+      nextCodePoint(run.text, end);
       --left;
     }
     if (end > 0) shown.runs.push_back({run.text.substr(0, end), run.colour});

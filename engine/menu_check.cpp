@@ -10,7 +10,7 @@
 #include "engine/detail/changelog_walker.h"
 #include "engine/detail/menudef_text.h"
 #include "engine/detail/swar.h"
-#include "engine/detail/text_ops.h"
+#include "engine/text_ops.h"
 #include "engine/detail/value_list.h"
 #include "engine/detail/wrap.h"
 #include "engine/game_view.h"
@@ -131,7 +131,7 @@ std::string shownAs(std::string_view sequence, const EngineProfile& engine) {
 }
 
 bool isPathCharacter(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || detail::isAsciiDigit(c) || c == '\\' ||
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || isAsciiDigit(c) || c == '\\' ||
          c == '/' || c == ':' || c == '.';
 }
 
@@ -159,7 +159,7 @@ void forEachColourCode(std::string_view text, bool asTyped, Visit visit) {
 
 bool isLateNamedColour(std::string_view code) {
   std::string name;
-  for (const char c : detail::lowerAscii(code)) {
+  for (const char c : lowerAscii(code)) {
     if (c != ' ' && c != '[' && c != ']') name.push_back(c);
   }
   return name == "ice" || name == "fire" || name == "sapphire" || name == "teal";
@@ -179,7 +179,7 @@ std::string describeShown(std::string_view character, const ValueFontMetrics& fo
   std::string shown;
   if (font.engine().drawsUtf8) {
     std::size_t at = 0;
-    const char32_t c = detail::nextCodePoint(character, at);
+    const char32_t c = nextCodePoint(character, at);
     shown.push_back(c < 256 ? font.shownByte(static_cast<unsigned char>(c)) : ' ');
   } else {
     for (const char byte : character)
@@ -547,7 +547,7 @@ class Checker {
       std::size_t more = 0;
       for (std::size_t at = 0; at < line.size();) {
         const std::size_t start = at;
-        const char32_t c = detail::nextCodePoint(line, at);
+        const char32_t c = nextCodePoint(line, at);
         if (c < 0x80) continue;
         const std::string_view character = line.substr(start, at - start);
         if (std::find(seen.begin(), seen.end(), character) != seen.end()) continue;
@@ -740,7 +740,7 @@ class Checker {
       return;
     }
     const SectionRun& run = *run_;
-    auto& seen = stems_[detail::lowerAscii(run.name)];
+    auto& seen = stems_[lowerAscii(run.name)];
     const bool usesItems = run.lastCounter >= 1;
     const std::optional<std::size_t>* earlier = nullptr;
     std::string clash;

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/detail/text_ops.h"
+#include "engine/text_ops.h"
 
 namespace varnholt {
 
@@ -88,7 +88,7 @@ std::optional<std::vector<GameScreen>> parseScreenList(std::string_view list) {
     if (digits.empty() || digits.size() > 5) return 0;
     int value = 0;
     for (const char c : digits) {
-      if (!detail::isAsciiDigit(c)) return 0;
+      if (!isAsciiDigit(c)) return 0;
       value = value * 10 + (c - '0');
     }
     return value >= 320 && value <= 16384 ? value : 0;
@@ -135,8 +135,8 @@ IwadFontRead readIwadFont(std::string_view wad) {
         static_cast<std::size_t>(directory) + 16 * static_cast<std::size_t>(i);
     char name[9] = {};
     std::memcpy(name, wad.data() + entry + 8, 8);
-    if (std::strncmp(name, "STCFN", 5) != 0 || !detail::isAsciiDigit(name[5]) ||
-        !detail::isAsciiDigit(name[6]) || !detail::isAsciiDigit(name[7])) {
+    if (std::strncmp(name, "STCFN", 5) != 0 || !isAsciiDigit(name[5]) ||
+        !isAsciiDigit(name[6]) || !isAsciiDigit(name[7])) {
       continue;
     }
     const int code = (name[5] - '0') * 100 + (name[6] - '0') * 10 + (name[7] - '0');
@@ -314,7 +314,7 @@ void skipColourCode(std::string_view drawn, std::size_t& i, const ValueFontMetri
     i = close == std::string_view::npos ? drawn.size() : close + 1;
   } else if (i < drawn.size() &&
              !(classic && i + 1 == drawn.size() && !font.knowsColourLetter(drawn[i]))) {
-    detail::nextCodePoint(drawn, i);
+    nextCodePoint(drawn, i);
   }
 }
 
@@ -328,7 +328,7 @@ void forEachDrawn(std::string_view drawn, const ValueFontMetrics& font, Visit vi
       continue;
     }
     const std::size_t start = i;
-    const char32_t c = detail::nextCodePoint(drawn, i);
+    const char32_t c = nextCodePoint(drawn, i);
     visit(c, drawn.substr(start, i - start));
   }
 }

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/detail/text_ops.h"
+#include "engine/text_ops.h"
 #include "engine/game_view.h"
 #include "engine/screen_fit.h"
 #include "frontend/qt_game_glyphs.h"
@@ -263,7 +263,7 @@ class GameMenuView : public QWidget, public ReadableText {
 
   int advance(std::string_view bytes) const {
     std::size_t at = 0;
-    const char32_t c = detail::nextCodePoint(bytes, at);
+    const char32_t c = varnholt::nextCodePoint(bytes, at);
     return font_.glyph(bytes, c).advance;
   }
   int widthOf(std::string_view text) const { return advanceOf(text, font_); }
@@ -355,7 +355,7 @@ class GameMenuView : public QWidget, public ReadableText {
       const QColor colour(rgb.red, rgb.green, rgb.blue);
       for (std::size_t at = 0; at < run.text.size();) {
         const std::size_t begin = at;
-        const char32_t c = detail::nextCodePoint(run.text, at);
+        const char32_t c = varnholt::nextCodePoint(run.text, at);
         const std::string_view character = std::string_view(run.text).substr(begin, at - begin);
         const double next = x + advance(character) * scale_;
         const int left = toPixels(x);

@@ -256,6 +256,17 @@ TEST(Cli, EveryStatusAndOptionIsDocumentedAlike) {
                 readme.find("|" + name) != std::string::npos);
     EXPECT_NE(manPage.find(name), std::string::npos);
   }
+  // --engine's help names every engine of the table, aliases too.
+  const std::string engineHelp = help.substr(help.find("--engine"), 200);
+  for (const EngineProfile& engine : engineProfiles()) {
+    std::string names = std::string(engine.key) + "," + std::string(engine.aliases) + ",";
+    for (std::size_t comma; (comma = names.find(',')) != std::string::npos;
+         names.erase(0, comma + 1)) {
+      if (comma > 0) {
+        EXPECT_NE(engineHelp.find(names.substr(0, comma)), std::string::npos) << names;
+      }
+    }
+  }
 }
 
 // The indented block after the README's marker "<!-- worked example: NAME -->".

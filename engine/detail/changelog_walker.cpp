@@ -1,7 +1,7 @@
 #include "engine/detail/changelog_walker.h"
 
 #include "engine/detail/menudef_text.h"
-#include "engine/detail/text_ops.h"
+#include "engine/text_ops.h"
 
 namespace varnholt::detail {
 

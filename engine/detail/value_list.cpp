@@ -4,7 +4,7 @@
 #include <bit>
 
 #include "engine/detail/swar.h"
-#include "engine/detail/text_ops.h"
+#include "engine/text_ops.h"
 #include "engine/detail/wrap.h"
 
 namespace varnholt::detail {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/detail/text_ops.h"
+#include "engine/text_ops.h"
 
 namespace varnholt::detail {
 

@@ -1,8 +1,8 @@
-#include "engine/detail/text_ops.h"
+#include "engine/text_ops.h"
 
 #include <cstring>
 
-namespace varnholt::detail {
+namespace varnholt {
 
 namespace {
 
@@ -89,4 +89,4 @@ char32_t nextCodePoint(std::string_view text, std::size_t& at) {
   return value;
 }
 
-}  // namespace varnholt::detail
+}  // namespace varnholt
