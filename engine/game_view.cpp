@@ -5,10 +5,10 @@
 
 #include "engine/detail/changelog_walker.h"
 #include "engine/detail/menudef_text.h"
-#include "engine/text_ops.h"
-#include "engine/detail/wrap.h"
+#include "engine/detail/plan.h"
 #include "engine/menu_check.h"
 #include "engine/screen_fit.h"
+#include "engine/text_ops.h"
 
 namespace varnholt {
 
@@ -180,13 +180,13 @@ std::vector<GameRow> gameMenu(const ConversionSettings& settings,
 std::vector<GameRow> gameMenu(const ConversionSettings& settings,
                               std::span<const std::string_view> content_list, Engine engine,
                               std::span<const MenuProblem> problems) {
+  const detail::ConversionPlan plan(settings);
   const EngineProfile& profile = profileOf(engine);
-  const ValueFontMetrics font(profile, settings.iwadFont);
-  const std::vector<detail::RowRoom> rooms = detail::rowRooms(settings);
+  const ValueFontMetrics font(profile, plan.iwadFont());
   std::vector<GameRow> rows;
   rows.reserve(content_list.size() + 5);
   rows.push_back(
-      {GameRow::Kind::Title, {{settings.versionName + " Changelog", kTitleColour}}, 0, {}});
+      {GameRow::Kind::Title, {{plan.versionName() + " Changelog", kTitleColour}}, 0, {}});
   // The classic engines' big font has capitals only, like their small one.
   if (profile.font == ValueFont::IwadSmallFont) drawWithFont(rows.back().runs, font);
   rows.push_back({GameRow::Kind::Rule, {{std::string(kRule), kHeaderColour}}, 0, {}});
@@ -200,17 +200,17 @@ std::vector<GameRow> gameMenu(const ConversionSettings& settings,
     return p.kind == ProblemKind::DuplicateIdentifier && concerns(p);
   });
   struct Entry {
-    std::size_t row;            // in `rows`
-    const std::string* prefix;  // the line's
-    std::size_t part;           // 0 for a line's first row, then its continuation rows
-    std::string_view text;      // the row's part of the line
-    std::string identifier;     // only when names clash
+    std::size_t row;                     // in `rows`
+    const detail::LineWriting* writing;  // the line's
+    std::size_t part;                    // 0 for a line's first row, then its continuation rows
+    std::string_view text;               // the row's part of the line
+    std::string identifier;              // only when names clash
   };
   std::vector<Entry> entries;
   entries.reserve(content_list.size());
   std::vector<std::size_t> firstRowOf(content_list.size(), 0);
   std::unordered_map<std::string, std::size_t> lastOf;  // lower-case identifier to entry
-  ChangelogWalker walker(settings.safeIdentifiers);
+  ChangelogWalker walker(plan.safeIdentifiers());
   for (std::size_t i = 0; i < content_list.size(); ++i) {
     const auto kind = walker.step(content_list[i]);
     firstRowOf[i] = rows.size();
@@ -218,14 +218,12 @@ std::vector<GameRow> gameMenu(const ConversionSettings& settings,
       rows.push_back({GameRow::Kind::Empty, {}, i + 1, {}});
       continue;
     }
-    const std::string* prefix = &detail::prefixOf(settings, kind);
-    const auto parts = detail::wrapRows(content_list[i], *prefix, settings.asTyped, rooms,
-                                        !settings.noColourCodes);
+    const detail::LineWriting* writing = &plan.writingOf(kind);
+    const auto parts = plan.rowsOf(content_list[i], *writing);
     for (std::size_t part = 0; part < parts.size(); ++part) {
-      Entry entry{rows.size(), prefix, part, parts[part], {}};
+      Entry entry{rows.size(), writing, part, parts[part], {}};
       if (clashes) {
-        detail::appendIdentifierStem(settings, walker.sectionName(), walker.use(),
-                                     entry.identifier);
+        plan.appendIdentifierStem(walker.sectionName(), walker.use(), entry.identifier);
         entry.identifier += std::to_string(walker.counter());
         if (part > 0) {
           entry.identifier += detail::kContinuationMark;
@@ -240,8 +238,6 @@ std::vector<GameRow> gameMenu(const ConversionSettings& settings,
 
   // Most lines hold nothing the engine reads specially: they show after
   // their prefix's runs, in the colour the prefix leaves.
-  const auto removed =
-      detail::removedPieces(settings.versionName, settings.prefix1, settings.prefix2);
   struct PrefixLook {
     std::vector<TextRun> runs;
     TextColour colour = kValueColour;  // in force after the prefix
@@ -256,16 +252,17 @@ std::vector<GameRow> gameMenu(const ConversionSettings& settings,
                         !prefix.ends_with('\\') && !shown.ends_with('\x1c');
     return result;
   };
-  const PrefixLook sectionLook = look(settings.prefix1);
-  const PrefixLook itemLook = look(settings.prefix2);
+  const PrefixLook sectionLook = look(plan.section().prefix);
+  const PrefixLook itemLook = look(plan.item().prefix);
   // A byte loop: find_first_of would search the set once per character.
   const auto plainText = [](std::string_view text) {
     return std::none_of(text.begin(), text.end(),
                         [](char c) { return c == '\\' || c == '"' || c == '\0' || c == '\x1c'; });
   };
+  std::string escaped;
   const auto shownRuns = [&](const Entry& entry) {
-    const std::string& prefix = *entry.prefix;
-    const PrefixLook& prefixLook = &prefix == &settings.prefix1 ? sectionLook : itemLook;
+    const detail::LineWriting& writing = *entry.writing;
+    const PrefixLook& prefixLook = &writing == &plan.section() ? sectionLook : itemLook;
     const std::string_view indent = entry.part > 0 ? detail::kContinuationIndent : "";
     if (prefixLook.plainAfter && plainText(entry.text)) {
       std::vector<TextRun> runs = prefixLook.runs;
@@ -273,11 +270,8 @@ std::vector<GameRow> gameMenu(const ConversionSettings& settings,
       if (!text.empty()) runs.push_back({std::move(text), prefixLook.colour});
       return runs;
     }
-    const std::string before = prefix + std::string(indent);
-    const std::string written =
-        before + (settings.asTyped
-                      ? detail::escapeAsTyped(entry.text, before, removed, !settings.noColourCodes)
-                      : std::string(entry.text));
+    const std::string written = (entry.part > 0 ? writing.continuedPrefix : writing.prefix) +
+                                std::string(plan.written(entry.text, writing, entry.part, escaped));
     return colourRuns(
         detail::decodeEngineText(detail::scannedString(written), profile.octalDropsNext),
         kValueColour, profile);

@@ -135,8 +135,8 @@ IwadFontRead readIwadFont(std::string_view wad) {
         static_cast<std::size_t>(directory) + 16 * static_cast<std::size_t>(i);
     char name[9] = {};
     std::memcpy(name, wad.data() + entry + 8, 8);
-    if (std::strncmp(name, "STCFN", 5) != 0 || !isAsciiDigit(name[5]) ||
-        !isAsciiDigit(name[6]) || !isAsciiDigit(name[7])) {
+    if (std::strncmp(name, "STCFN", 5) != 0 || !isAsciiDigit(name[5]) || !isAsciiDigit(name[6]) ||
+        !isAsciiDigit(name[7])) {
       continue;
     }
     const int code = (name[5] - '0') * 100 + (name[6] - '0') * 10 + (name[7] - '0');
