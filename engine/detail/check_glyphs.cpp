@@ -32,7 +32,12 @@ std::string describeShown(std::string_view character, const ValueFontMetrics& fo
       parts.push_back(end - i == 1 ? "a gap" : std::to_string(end - i) + " gaps");
     } else {
       while (end < shown.size() && shown[end] != ' ') ++end;
-      parts.push_back("\"" + shown.substr(i, end - i) + "\"");
+      // Appended, not joined with "+": GCC 12 at -O3 takes the joined
+      // form for an overlapping copy (-Wrestrict).
+      std::string quoted = "\"";
+      quoted.append(shown, i, end - i);
+      quoted += '"';
+      parts.push_back(std::move(quoted));
     }
     i = end;
   }
