@@ -11,6 +11,17 @@ namespace varnholt::detail {
 
 namespace {
 
+// `text` in double quotes. Appended, not joined with "+": GCC 12 at -O3
+// takes the joined form for an overlapping copy (-Wrestrict).
+std::string quoted(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 2);
+  out += '"';
+  out.append(text);
+  out += '"';
+  return out;
+}
+
 // How the classic font shows a character it has no glyph for: "\"A\" and a
 // gap". Empty when it shows as typed.
 std::string describeShown(std::string_view character, const ValueFontMetrics& font) {
@@ -32,12 +43,7 @@ std::string describeShown(std::string_view character, const ValueFontMetrics& fo
       parts.push_back(end - i == 1 ? "a gap" : std::to_string(end - i) + " gaps");
     } else {
       while (end < shown.size() && shown[end] != ' ') ++end;
-      // Appended, not joined with "+": GCC 12 at -O3 takes the joined
-      // form for an overlapping copy (-Wrestrict).
-      std::string quoted = "\"";
-      quoted.append(shown, i, end - i);
-      quoted += '"';
-      parts.push_back(std::move(quoted));
+      parts.push_back(quoted(std::string_view(shown).substr(i, end - i)));
     }
     i = end;
   }
@@ -97,8 +103,10 @@ void GlyphCheck::check(std::size_t line, std::string_view text, ProblemList& pro
         named += ", ";
         shownAs += ", ";
       }
-      named += "\"" + std::string(character) + "\"";
-      shownAs += "\"" + std::string(character) + "\" as " + shown;
+      named += quoted(character);
+      shownAs += quoted(character);
+      shownAs += " as ";
+      shownAs += shown;
     }
     if (named.empty()) continue;
     problems.add(
