@@ -14,10 +14,6 @@ namespace {
 using detail::ChangelogWalker;
 using detail::ConversionPlan;
 
-constexpr std::string_view kRule =
-    "===============================================================";
-static_assert(kRule.size() == 63);
-
 // The walking state plus the identifier's fixed part (versionName, section
 // name, "_") with what stands before it, rebuilt only when a section line
 // starts a new section.
@@ -67,7 +63,7 @@ void writeMenu(const ConversionPlan& plan, std::span<const std::string_view> lin
   out.put("Changelog\"\n{\n\tTitle \"");
   out.put(plan.versionName());
   out.put(" Changelog\"\n\tStaticText \"");
-  out.put(kRule);
+  out.put(plan.rule());
   out.put("\",1\n\tStaticText \"\"");
 
   IdentifierWalker entries(plan, "\n\tOption \"\", \"" + plan.cvar() + "\", \"");
@@ -83,7 +79,7 @@ void writeMenu(const ConversionPlan& plan, std::span<const std::string_view> lin
   }
 
   out.put("\n\tStaticText \"\"\n\tStaticText \"");
-  out.put(kRule);
+  out.put(plan.rule());
   out.put("\",1\n}\n");
 
   // A second walk with a fresh state gives every value list the identifier

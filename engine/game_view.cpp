@@ -16,9 +16,6 @@ namespace {
 
 using detail::ChangelogWalker;
 
-constexpr std::string_view kRule =
-    "===============================================================";
-
 // Colours by name for \c[Name], as the engine's colour table spells them
 // (compared without regard to case or blanks).
 struct NamedColour {
@@ -120,26 +117,6 @@ std::vector<TextRun> colourRuns(std::string_view shown, TextColour base,
   return runs;
 }
 
-// The runs' texts as the classic font draws them; UTF-8 fonts draw them as
-// they are.
-void drawWithFont(std::vector<TextRun>& runs, const ValueFontMetrics& font) {
-  if (font.engine().font != ValueFont::IwadSmallFont) return;
-  for (TextRun& run : runs) {
-    std::string drawn;
-    drawn.reserve(run.text.size());
-    if (font.engine().drawsUtf8) {
-      for (std::size_t at = 0; at < run.text.size();) {
-        const char32_t c = nextCodePoint(run.text, at);
-        drawn.push_back(c < 256 ? font.shownByte(static_cast<unsigned char>(c)) : ' ');
-      }
-    } else {
-      for (const char byte : run.text)
-        drawn.push_back(font.shownByte(static_cast<unsigned char>(byte)));
-    }
-    run.text = std::move(drawn);
-  }
-}
-
 void addProblem(std::string& to, const std::string& message) {
   if (!to.empty()) to += '\n';
   to += message;
@@ -182,14 +159,11 @@ std::vector<GameRow> gameMenu(const ConversionSettings& settings,
                               std::span<const MenuProblem> problems) {
   const detail::ConversionPlan plan(settings);
   const EngineProfile& profile = profileOf(engine);
-  const ValueFontMetrics font(profile, plan.iwadFont());
   std::vector<GameRow> rows;
   rows.reserve(content_list.size() + 5);
   rows.push_back(
       {GameRow::Kind::Title, {{plan.versionName() + " Changelog", kTitleColour}}, 0, {}});
-  // The classic engines' big font has capitals only, like their small one.
-  if (profile.font == ValueFont::IwadSmallFont) drawWithFont(rows.back().runs, font);
-  rows.push_back({GameRow::Kind::Rule, {{std::string(kRule), kHeaderColour}}, 0, {}});
+  rows.push_back({GameRow::Kind::Rule, {{plan.rule(), kHeaderColour}}, 0, {}});
   rows.push_back({GameRow::Kind::Empty, {}, 0, {}});
 
   // Each entry shows the text of the last value list of its identifier, as
@@ -281,7 +255,6 @@ std::vector<GameRow> gameMenu(const ConversionSettings& settings,
     GameRow& row = rows[entry.row];
     const std::size_t shown = clashes ? lastOf[lowerAscii(entry.identifier)] : e;
     row.runs = shownRuns(entries[shown]);
-    drawWithFont(row.runs, font);
     if (shown != e) {
       addProblem(row.problem, "in the game this row shows the text of line " +
                                   std::to_string(rows[entries[shown].row].line) +
@@ -291,7 +264,7 @@ std::vector<GameRow> gameMenu(const ConversionSettings& settings,
   }
 
   rows.push_back({GameRow::Kind::Empty, {}, 0, {}});
-  rows.push_back({GameRow::Kind::Rule, {{std::string(kRule), kHeaderColour}}, 0, {}});
+  rows.push_back({GameRow::Kind::Rule, {{plan.rule(), kHeaderColour}}, 0, {}});
   for (const MenuProblem& problem : problems) {
     if (!concerns(problem)) continue;
     addProblem(rows[problem.line == 0 ? 0 : firstRowOf[problem.line - 1]].problem, problem.message);

@@ -22,6 +22,7 @@ class Checker {
         widths_(plan_),
         walker_(false) {
     detail::checkSettings(plan_, problems_);
+    detail::checkFrame(plan_, problems_);
   }
 
   void line(std::size_t number, std::string_view text) {
@@ -37,7 +38,7 @@ class Checker {
     const detail::LineWriting& writing = plan_.writingOf(kind);
     const bool readerBytes = detail::holdsReaderBytes(text);
     detail::checkNulAndLookup(plan_, number, writing, text, readerBytes, problems_);
-    if (glyphs_.needed() && detail::holdsNonAscii(text)) glyphs_.check(number, text, problems_);
+    if (glyphs_.mayHold(text)) glyphs_.check(number, text, problems_);
     if (readerBytes && plan_.colourCodes()) {
       detail::checkColourCodes(number, text, plan_.asTyped(), "the line", problems_);
     }

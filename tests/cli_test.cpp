@@ -570,11 +570,11 @@ TEST(Cli, WarnsPerEngine) {
        "==S\n-caf\u00e9",
        "line 2: warning: on Zandronum and ZDoom: the line holds \"\u00e9\", which the engine "
        "draws byte by byte: in the game it shows \"\u00e9\" as \"A\" and a gap."},
-      {"the IWAD font lacks it",
+      {"the small font lacks it; its own pk3 has the capital of the other",
        {"--engine=lzdoom"},
        "==S\n-\u65e5\u00fc\u65e5",
-       "line 2: warning: the line holds \"\u65e5\", \"\u00fc\", which the IWAD's small font "
-       "lacks: in the game it shows \"\u65e5\" as a gap, \"\u00fc\" as \"U\"."},
+       "line 2: warning: the line holds \"\u65e5\", which the small font lacks: in the game it "
+       "shows \"\u65e5\" as a gap."},
       {"a colour letter the classic engines lack",
        {"--engine=gzdoom,zdoom"},
        "==S\n-\\cwwhite",

@@ -61,6 +61,8 @@ std::string kindName(ProblemKind kind) {
       return "ModConflict";
     case ProblemKind::MarkdownLeftOut:
       return "MarkdownLeftOut";
+    case ProblemKind::FrameCut:
+      return "FrameCut";
   }
   return "?";
 }

@@ -178,7 +178,7 @@ TEST(Wrap, EveryLineShowsAsTypedEverywhereOrIsWarned) {
       for (const GameRow& row : rows) {
         if (row.kind != GameRow::Kind::Entry) continue;
         std::string text;
-        for (const TextRun& run : row.runs) text += run.text;
+        for (const TextRun& run : row.runs) text += shownText(run.text, font);
         if (shown.contains(row.line) && text.starts_with(detail::kContinuationIndent)) {
           text.erase(0, detail::kContinuationIndent.size());
         }

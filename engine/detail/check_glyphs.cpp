@@ -22,19 +22,10 @@ std::string quoted(std::string_view text) {
   return out;
 }
 
-// How the classic font shows a character it has no glyph for: "\"A\" and a
-// gap". Empty when it shows as typed.
+// How the font shows a character it does not show as typed: "\"A\" and a
+// gap".
 std::string describeShown(std::string_view character, const ValueFontMetrics& font) {
-  std::string shown;
-  if (font.engine().drawsUtf8) {
-    std::size_t at = 0;
-    const char32_t c = nextCodePoint(character, at);
-    shown.push_back(c < 256 ? font.shownByte(static_cast<unsigned char>(c)) : ' ');
-  } else {
-    for (const char byte : character)
-      shown.push_back(font.shownByte(static_cast<unsigned char>(byte)));
-  }
-  if (shown == character) return {};
+  const std::string shown = shownText(character, font);
   std::vector<std::string> parts;
   for (std::size_t i = 0; i < shown.size();) {
     std::size_t end = i;
@@ -70,35 +61,62 @@ bool holdsNonAscii(std::string_view text) {
 
 GlyphCheck::GlyphCheck(const ConversionPlan& plan) {
   for (const DrawClass& drawn : plan.drawClasses()) {
-    if (drawn.font.engine().font == ValueFont::IwadSmallFont) classes_.push_back({&drawn, {}});
+    if (drawn.font.engine().font != ValueFont::IwadSmallFont) continue;
+    classes_.push_back({&drawn, {}});
+    for (char c = 33; c < 127; ++c) {
+      if (drawn.font.oddAscii(c) && oddAscii_.find(c) == std::string::npos) oddAscii_.push_back(c);
+    }
   }
+}
+
+bool GlyphCheck::mayHold(std::string_view text) const {
+  if (classes_.empty()) return false;
+  std::size_t at = 0;
+  if (oddAscii_.size() <= 4) {
+    for (; text.size() - at >= 8; at += 8) {
+      const std::uint64_t word = wordAt(text.data() + at);
+      std::uint64_t marks = word & 0x8080808080808080ull;
+      for (const char c : oddAscii_) marks |= bytesEqual(word, static_cast<unsigned char>(c));
+      if (marks != 0) return true;
+    }
+  }
+  for (; at < text.size(); ++at) {
+    const char c = text[at];
+    if ((static_cast<unsigned char>(c) & 0x80) != 0 || oddAscii_.find(c) != std::string::npos) {
+      return true;
+    }
+  }
+  return false;
 }
 
 void GlyphCheck::check(std::size_t line, std::string_view text, ProblemList& problems) {
   constexpr std::size_t kNamed = 4;
+  // Engines that draw the line alike share one problem.
+  std::vector<std::pair<std::string, EngineSet>> found;
   for (Class& glyphs : classes_) {
     const DrawClass& drawn = *glyphs.drawn;
+    const ValueFontMetrics& font = drawn.font;
     std::vector<std::string_view> seen;
     std::string named, shownAs;
     std::size_t more = 0;
+    bool ascii = false, wide = false;
     for (std::size_t at = 0; at < text.size();) {
       const std::size_t start = at;
       const char32_t c = nextCodePoint(text, at);
-      if (c < 0x80) continue;
+      if (c < 0x80 && !font.oddAscii(static_cast<char>(c))) continue;
       const std::string_view character = text.substr(start, at - start);
+      if (font.showsAsTyped(character, c)) continue;
       if (std::find(seen.begin(), seen.end(), character) != seen.end()) continue;
       seen.push_back(character);
-      auto cached = glyphs.shown.find(character);
-      if (cached == glyphs.shown.end()) {
-        cached = glyphs.shown.emplace(std::string(character), describeShown(character, drawn.font))
-                     .first;
-      }
-      const std::string& shown = cached->second;
-      if (shown.empty()) continue;
       if (seen.size() > kNamed) {
         ++more;
         continue;
       }
+      auto cached = glyphs.shown.find(character);
+      if (cached == glyphs.shown.end()) {
+        cached = glyphs.shown.emplace(std::string(character), describeShown(character, font)).first;
+      }
+      (c < 0x80 ? ascii : wide) = true;
       if (!named.empty()) {
         named += ", ";
         shownAs += ", ";
@@ -106,18 +124,28 @@ void GlyphCheck::check(std::size_t line, std::string_view text, ProblemList& pro
       named += quoted(character);
       shownAs += quoted(character);
       shownAs += " as ";
-      shownAs += shown;
+      shownAs += cached->second;
     }
     if (named.empty()) continue;
-    problems.add(
-        line, ProblemKind::GlyphNotInFont,
-        "the line holds " + named + (more > 0 ? " and " + std::to_string(more) + " more" : "") +
-            ", which " +
-            (drawn.font.engine().drawsUtf8 ? std::string("the IWAD's small font lacks")
-                                           : std::string("the engine draws byte by byte")) +
-            ": in the game it shows " + shownAs +
-            ". Keep to ASCII letters, digits and signs for this engine.",
-        drawn.engines);
+    const bool byBytes = !font.engine().drawsUtf8 && wide;
+    const std::string why = byBytes && ascii
+                                ? "the small font lacks or the engine draws byte by byte"
+                            : byBytes ? "the engine draws byte by byte"
+                                      : "the small font lacks";
+    std::string message = "the line holds " + named +
+                          (more > 0 ? " and " + std::to_string(more) + " more" : "") + ", which " +
+                          why + ": in the game it shows " + shownAs +
+                          ". Keep to ASCII letters, digits and signs this engine's font has.";
+    auto same = found.begin();
+    while (same != found.end() && same->first != message) ++same;
+    if (same != found.end()) {
+      same->second = same->second | drawn.engines;
+    } else {
+      found.emplace_back(std::move(message), drawn.engines);
+    }
+  }
+  for (auto& [message, engines] : found) {
+    problems.add(line, ProblemKind::GlyphNotInFont, std::move(message), engines);
   }
 }
 

@@ -88,4 +88,45 @@ void WidthCheck::check(std::size_t number, const LineWriting& writing, std::stri
   }
 }
 
+void checkFrame(const ConversionPlan& plan, ProblemList& problems) {
+  const std::size_t length = plan.rule().size();
+  // What each engine shows, engines that show the same named together.
+  std::vector<std::pair<std::string, EngineSet>> cuts;
+  for (const EngineProfile& engine : engineProfiles()) {
+    if (!plan.engines().has(engine.engine)) continue;
+    const int advance = ValueFontMetrics(engine, plan.iwadFont()).glyph("=", '=').advance;
+    std::string here;
+    for (const GameScreen& screen : plan.screens()) {
+      const std::size_t shown = centredRowShown(engine, screen, advance, length);
+      if (shown == length) continue;
+      here += here.empty()
+                  ? std::to_string(shown) + " of " + std::to_string(length) + " \"=\" whole on "
+                  : ", " + std::to_string(shown) + " on ";
+      here += screen.label();
+    }
+    if (here.empty()) continue;
+    auto same = cuts.begin();
+    while (same != cuts.end() && same->first != here) ++same;
+    if (same != cuts.end()) {
+      same->second.add(engine.engine);
+    } else {
+      cuts.emplace_back(std::move(here), EngineSet(engine.engine));
+    }
+  }
+  if (cuts.empty()) return;
+  std::string parts;
+  EngineSet cutting;
+  for (const auto& [here, engines] : cuts) {
+    if (!parts.empty()) parts += "; ";
+    parts += here + " in " + describeEngines(engines);
+    cutting = cutting | engines;
+  }
+  problems.addNaming(0, ProblemKind::FrameCut,
+                     "the menu's frame, a row of " + std::to_string(length) +
+                         " \"=\" above the lines and one below, is wider than the screen, "
+                         "whose edges cut both rows at both ends: it shows " +
+                         parts + ". Turn on wrapping of long lines to write a frame that fits.",
+                     cutting);
+}
+
 }  // namespace varnholt::detail

@@ -107,13 +107,15 @@ void checkColourCodes(std::size_t line, std::string_view text, bool asTyped,
 
 bool holdsNonAscii(std::string_view text);
 
-// The characters of a line that an engine's font draws otherwise, each
-// named once (the first few of them), per way the chosen engines draw.
+// The characters of a line that a classic engine's font shows otherwise
+// than typed (or as their capital), each named once (the first few of
+// them), per way the chosen engines draw.
 class GlyphCheck {
  public:
   explicit GlyphCheck(const ConversionPlan& plan);
-  // Whether a chosen engine draws in a font of its own (the IWAD's).
-  bool needed() const { return !classes_.empty(); }
+  // Whether the line may hold such a character: one outside ASCII, or an
+  // ASCII one that a chosen engine's font lacks ("~" in Freedoom's).
+  bool mayHold(std::string_view text) const;
   void check(std::size_t line, std::string_view text, ProblemList& problems);
 
  private:
@@ -123,6 +125,7 @@ class GlyphCheck {
     std::map<std::string, std::string, std::less<>> shown;
   };
   std::vector<Class> classes_;
+  std::string oddAscii_;  // of every class
 };
 
 // --- Widths ---
@@ -139,6 +142,10 @@ class WidthCheck {
  private:
   const ConversionPlan& plan_;
 };
+
+// The menu's frame rows, centred, cut at both ends on a chosen screen in a
+// chosen engine; reported once.
+void checkFrame(const ConversionPlan& plan, ProblemList& problems);
 
 // --- The way back ---
 

@@ -93,6 +93,22 @@ std::vector<DrawClass> drawClassesOf(const ConversionSettings& settings, const I
   return classes;
 }
 
+// The frame's "=" characters: as many as show whole everywhere, when it
+// has to fit.
+std::string ruleOf(const ConversionSettings& settings) {
+  std::size_t length = kRuleLength;
+  if (settings.wrapToScreens && settings.wrapRoom == 0) {
+    for (const EngineProfile& engine : engineProfiles()) {
+      if (!settings.engines.has(engine.engine)) continue;
+      const int advance = ValueFontMetrics(engine, settings.iwadFont).glyph("=", '=').advance;
+      for (const GameScreen& screen : settings.screens) {
+        length = std::min(length, centredRowRoom(engine, screen, advance));
+      }
+    }
+  }
+  return std::string(std::max<std::size_t>(length, 1), '=');
+}
+
 }  // namespace
 
 ConversionPlan::ConversionPlan(const ConversionSettings& settings)
@@ -109,7 +125,8 @@ ConversionPlan::ConversionPlan(const ConversionSettings& settings)
       removed_(removedPieces(versionName_, section_.prefix, item_.prefix)),
       engines_(settings.engines),
       screens_(settings.screens),
-      drawClasses_(drawClassesOf(settings, iwadFont_)) {}
+      drawClasses_(drawClassesOf(settings, iwadFont_)),
+      rule_(ruleOf(settings)) {}
 
 void ConversionPlan::appendIdentifierStem(std::string_view sectionName, std::size_t use,
                                           std::string& out) const {

@@ -41,6 +41,9 @@ struct DrawClass {
   const void* asciiBound = nullptr;  // classes with the same ASCII widths share it
 };
 
+// The frame's row as written unless it has to fit.
+inline constexpr std::size_t kRuleLength = 63;
+
 class ConversionPlan {
  public:
   explicit ConversionPlan(const ConversionSettings& settings);
@@ -85,6 +88,11 @@ class ConversionPlan {
   // Whether the way back joins continuation rows.
   bool joinsRows() const { return joinsRows_; }
 
+  // The menu's frame: a row of 63 "=" above and below the lines, or, when
+  // long lines are wrapped to the screens, as many as show whole on every
+  // chosen screen in every chosen engine.
+  const std::string& rule() const { return rule_; }
+
   // The engines and screens.
   EngineSet engines() const { return engines_; }
   std::span<const GameScreen> screens() const { return screens_; }
@@ -106,6 +114,7 @@ class ConversionPlan {
   EngineSet engines_;
   std::vector<GameScreen> screens_;
   std::vector<DrawClass> drawClasses_;
+  std::string rule_;
 };
 
 }  // namespace varnholt::detail
