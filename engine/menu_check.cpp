@@ -18,6 +18,7 @@ class Checker {
   Checker(const ConversionSettings& settings, const ProblemSink& sink)
       : plan_(settings),
         problems_(plan_.engines(), sink),
+        reader_(plan_),
         glyphs_(plan_),
         widths_(plan_),
         walker_(false) {
@@ -37,12 +38,12 @@ class Checker {
     }
     const detail::LineWriting& writing = plan_.writingOf(kind);
     const bool readerBytes = detail::holdsReaderBytes(text);
-    detail::checkNulAndLookup(plan_, number, writing, text, readerBytes, problems_);
+    reader_.nulAndLookup(number, writing, text, readerBytes, problems_);
     if (glyphs_.mayHold(text)) glyphs_.check(number, text, problems_);
     if (readerBytes && plan_.colourCodes()) {
       detail::checkColourCodes(number, text, plan_.asTyped(), "the line", problems_);
     }
-    detail::checkQuotesAndBackslashes(plan_, number, writing, text, readerBytes, problems_);
+    reader_.quotesAndBackslashes(number, writing, text, readerBytes, problems_);
     widths_.check(number, writing, text, problems_);
   }
 
@@ -56,6 +57,7 @@ class Checker {
 
   const detail::ConversionPlan plan_;
   detail::ProblemList problems_;
+  const detail::ReaderCheck reader_;
   detail::GlyphCheck glyphs_;
   const detail::WidthCheck widths_;
   ChangelogWalker walker_;

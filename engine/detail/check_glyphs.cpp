@@ -48,17 +48,6 @@ std::string describeShown(std::string_view character, const ValueFontMetrics& fo
 
 }  // namespace
 
-bool holdsNonAscii(std::string_view text) {
-  std::size_t at = 0;
-  for (; text.size() - at >= 8; at += 8) {
-    if ((wordAt(text.data() + at) & 0x8080808080808080ull) != 0) return true;
-  }
-  for (; at < text.size(); ++at) {
-    if ((static_cast<unsigned char>(text[at]) & 0x80) != 0) return true;
-  }
-  return false;
-}
-
 GlyphCheck::GlyphCheck(const ConversionPlan& plan) {
   for (const DrawClass& drawn : plan.drawClasses()) {
     if (drawn.font.engine().font != ValueFont::IwadSmallFont) continue;

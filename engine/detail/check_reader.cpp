@@ -84,6 +84,19 @@ bool startsWithDollar(std::string_view prefix, std::string_view line, bool asTyp
   return asTyped && line.starts_with('$');
 }
 
+bool isOctalDigit(char c) { return c >= '0' && c <= '7'; }
+
+// Whether the prefix alone decides how a text after it starts: the line's
+// bytes are not read, or the prefix's first character is shown whatever
+// follows (it starts no escape that may run on into the line).
+bool prefixDecidesStart(std::string_view prefix, bool asTyped) {
+  if (asTyped) return !decodeEngineText(prefix.substr(0, 4)).empty();
+  if (prefix.size() >= 4) return true;
+  if (prefix.empty()) return false;
+  if (prefix[0] != '\\') return prefix[0] != '\0';
+  return prefix.size() >= 2 && prefix[1] != 'x' && prefix[1] != 'X' && !isOctalDigit(prefix[1]);
+}
+
 }  // namespace
 
 EngineSet enginesLookingUp(EngineSet chosen) {
@@ -128,20 +141,6 @@ std::optional<std::string_view> firstDecodedSequence(std::string_view line, bool
   return std::nullopt;
 }
 
-bool holdsReaderBytes(std::string_view text) {
-  std::size_t at = 0;
-  for (; text.size() - at >= 8; at += 8) {
-    const std::uint64_t word = wordAt(text.data() + at);
-    if ((bytesEqual(word, 0) | bytesEqual(word, '"') | bytesEqual(word, '\\')) != 0) {
-      return true;
-    }
-  }
-  for (; at < text.size(); ++at) {
-    if (text[at] == '\0' || text[at] == '"' || text[at] == '\\') return true;
-  }
-  return false;
-}
-
 std::string shownAs(std::string_view sequence, const EngineProfile& engine) {
   const std::string shown = decodeEngineText(sequence);
   if (shown.empty()) return "ends the text there: the game shows nothing after it";
@@ -163,14 +162,23 @@ std::string shownAs(std::string_view sequence, const EngineProfile& engine) {
   return what;
 }
 
-void checkNulAndLookup(const ConversionPlan& plan, std::size_t line, const LineWriting& writing,
-                       std::string_view text, bool readerBytes, ProblemList& problems) {
+ReaderCheck::ReaderCheck(const ConversionPlan& plan) : plan_(plan) {
+  for (const LineWriting* writing : {&plan.section(), &plan.item()}) {
+    Lead& lead = writing == &plan.section() ? section_ : item_;
+    lead.decided = prefixDecidesStart(writing->prefix, plan.asTyped());
+    lead.dollar = lead.decided && startsWithDollar(writing->prefix, "", plan.asTyped());
+  }
+}
+
+void ReaderCheck::nulAndLookup(std::size_t line, const LineWriting& writing, std::string_view text,
+                               bool readerBytes, ProblemList& problems) const {
   if (readerBytes && text.find('\0') != std::string_view::npos) {
     problems.add(line, ProblemKind::NulInText,
                  "the line holds U+0000, where the engine's text ends: in the game the line "
                  "shows only what comes before it. Remove the character.");
   }
-  if (startsWithDollar(writing.prefix, text, plan.asTyped())) {
+  const Lead& lead = &writing == &plan_.section() ? section_ : item_;
+  if (lead.decided ? lead.dollar : startsWithDollar(writing.prefix, text, plan_.asTyped())) {
     problems.add(line, ProblemKind::LanguageLookup,
                  "the text starts with \"$\", so in the game it is looked up in the string table "
                  "(LANGUAGE) instead of shown. Put a prefix or another character before it.",
@@ -178,10 +186,10 @@ void checkNulAndLookup(const ConversionPlan& plan, std::size_t line, const LineW
   }
 }
 
-void checkQuotesAndBackslashes(const ConversionPlan& plan, std::size_t line,
-                               const LineWriting& writing, std::string_view text, bool readerBytes,
-                               ProblemList& problems) {
-  if (plan.asTyped()) return;  // quotes and backslashes are written to show as typed
+void ReaderCheck::quotesAndBackslashes(std::size_t line, const LineWriting& writing,
+                                       std::string_view text, bool readerBytes,
+                                       ProblemList& problems) const {
+  if (plan_.asTyped()) return;  // quotes and backslashes are written to show as typed
   // The prefix's own quotes and final backslash are reported once with the
   // settings; here only the line's, the first of which the prefix's last
   // byte may escape.

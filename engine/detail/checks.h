@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -21,6 +22,7 @@
 
 #include "engine/detail/plan.h"
 #include "engine/detail/problem_list.h"
+#include "engine/detail/swar.h"
 #include "engine/detail/value_list.h"
 
 namespace varnholt::detail {
@@ -67,8 +69,19 @@ class SectionRuns {
 // --- The reader ---
 
 // Whether `text` holds U+0000, a double quote or a backslash, the bytes the
-// reader treats apart in a text; most lines hold none.
-bool holdsReaderBytes(std::string_view text);
+// reader treats apart in a text; most lines hold none. Inline, as it runs
+// on every line.
+inline bool holdsReaderBytes(std::string_view text) {
+  std::size_t at = 0;
+  for (; text.size() - at >= 8; at += 8) {
+    const std::uint64_t word = wordAt(text.data() + at);
+    if ((bytesEqual(word, 0) | bytesEqual(word, '"') | bytesEqual(word, '\\')) != 0) return true;
+  }
+  for (; at < text.size(); ++at) {
+    if (text[at] == '\0' || text[at] == '"' || text[at] == '\\') return true;
+  }
+  return false;
+}
 // Whether the quoted string `text` holds a quote that is not escaped.
 bool hasBareQuote(std::string_view text);
 // Whether `text` ends with an odd run of backslashes, whose last one escapes
@@ -86,13 +99,26 @@ EngineSet enginesLookingUp(EngineSet chosen);
 // in `engine`, for a message: "shows as one backslash".
 std::string shownAs(std::string_view sequence, const EngineProfile& engine);
 
-// U+0000 in a line, and a text the game looks up in the string table.
-void checkNulAndLookup(const ConversionPlan& plan, std::size_t line, const LineWriting& writing,
-                       std::string_view text, bool readerBytes, ProblemList& problems);
-// Quotes and backslash sequences of a line written as it stands.
-void checkQuotesAndBackslashes(const ConversionPlan& plan, std::size_t line,
-                               const LineWriting& writing, std::string_view text, bool readerBytes,
-                               ProblemList& problems);
+// What the reader does with a line's value text.
+class ReaderCheck {
+ public:
+  explicit ReaderCheck(const ConversionPlan& plan);
+  // U+0000 in a line, and a text the game looks up in the string table.
+  void nulAndLookup(std::size_t line, const LineWriting& writing, std::string_view text,
+                    bool readerBytes, ProblemList& problems) const;
+  // Quotes and backslash sequences of a line written as it stands.
+  void quotesAndBackslashes(std::size_t line, const LineWriting& writing, std::string_view text,
+                            bool readerBytes, ProblemList& problems) const;
+
+ private:
+  // How the texts after a prefix start, where the prefix alone decides it.
+  struct Lead {
+    bool decided = false;
+    bool dollar = false;
+  };
+  const ConversionPlan& plan_;
+  Lead section_, item_;
+};
 
 // --- Colours ---
 
@@ -105,7 +131,16 @@ void checkColourCodes(std::size_t line, std::string_view text, bool asTyped,
 
 // --- Glyphs ---
 
-bool holdsNonAscii(std::string_view text);
+inline bool holdsNonAscii(std::string_view text) {
+  std::size_t at = 0;
+  for (; text.size() - at >= 8; at += 8) {
+    if ((wordAt(text.data() + at) & 0x8080808080808080ull) != 0) return true;
+  }
+  for (; at < text.size(); ++at) {
+    if ((static_cast<unsigned char>(text[at]) & 0x80) != 0) return true;
+  }
+  return false;
+}
 
 // The characters of a line that a classic engine's font shows otherwise
 // than typed (or as their capital), each named once (the first few of

@@ -145,9 +145,8 @@ void ConversionPlan::appendIdentifierStem(std::string_view sectionName, std::siz
   }
 }
 
-std::string_view ConversionPlan::written(std::string_view text, const LineWriting& writing,
+std::string_view ConversionPlan::escaped(std::string_view text, const LineWriting& writing,
                                          std::size_t row, std::string& buffer) const {
-  if (!asTyped_) return text;
   buffer = escapeAsTyped(text, row == 0 ? writing.prefix : writing.continuedPrefix, removed_,
                          colourCodes_);
   return buffer;

@@ -84,7 +84,9 @@ class ConversionPlan {
   // prefix (and on later rows the indent): escaped into `buffer` as typed,
   // else the row itself.
   std::string_view written(std::string_view text, const LineWriting& writing, std::size_t row,
-                           std::string& buffer) const;
+                           std::string& buffer) const {
+    return asTyped_ ? escaped(text, writing, row, buffer) : text;
+  }
   // Whether the way back joins continuation rows.
   bool joinsRows() const { return joinsRows_; }
 
@@ -101,6 +103,9 @@ class ConversionPlan {
   std::span<const DrawClass> drawClasses() const { return drawClasses_; }
 
  private:
+  std::string_view escaped(std::string_view text, const LineWriting& writing, std::size_t row,
+                           std::string& buffer) const;
+
   std::string versionName_;
   std::string cvar_;
   bool safeIdentifiers_;
