@@ -21,9 +21,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/detail/text_ops.h"
 #include "engine/game_view.h"
 #include "engine/screen_fit.h"
+#include "engine/text_ops.h"
 #include "frontend/qt_game_glyphs.h"
 #include "frontend/qt_readable_text.h"
 #include "frontend/qt_support.h"
@@ -124,7 +124,7 @@ class GameMenuView : public QWidget, public ReadableText {
       for (std::size_t r = 0; r < shown_.size(); ++r) {
         if (r > 0) *readable_ += u'\n';
         rowStarts_.push_back(static_cast<int>(readable_->size()));
-        for (const TextRun& run : shown_[r].runs) *readable_ += toQt(run.text);
+        for (const TextRun& run : shown_[r].runs) *readable_ += toQt(shownText(run.text, font_));
       }
     }
     return *readable_;
@@ -149,7 +149,7 @@ class GameMenuView : public QWidget, public ReadableText {
     std::string text;
     for (std::size_t r = 0; r < shown_.size(); ++r) {
       if (r > 0) text += '\n';
-      for (const TextRun& run : shown_[r].runs) text += run.text;
+      for (const TextRun& run : shown_[r].runs) text += shownText(run.text, font_);
     }
     return text;
   }
@@ -235,8 +235,9 @@ class GameMenuView : public QWidget, public ReadableText {
     QPen edge(QColor(0x70, 0x70, 0x70));
     edge.setStyle(Qt::DotLine);
     painter.setPen(edge);
-    const int x = toPixels(screen_.width);
-    painter.drawLine(x, event->rect().top(), x, event->rect().bottom());
+    for (const int x : {toPixels(0), toPixels(screen_.width)}) {
+      if (x >= 0) painter.drawLine(x, event->rect().top(), x, event->rect().bottom());
+    }
   }
 
   bool event(QEvent* event) override {
@@ -263,14 +264,21 @@ class GameMenuView : public QWidget, public ReadableText {
 
   int advance(std::string_view bytes) const {
     std::size_t at = 0;
-    const char32_t c = detail::nextCodePoint(bytes, at);
+    const char32_t c = varnholt::nextCodePoint(bytes, at);
     return font_.glyph(bytes, c).advance;
   }
   int widthOf(std::string_view text) const { return advanceOf(text, font_); }
 
   // The part of the screen shown, in the game's pixels.
+  // The frame's rows are centred; they may pass the screen's left edge too.
   double ruleLeft() const {
-    return screen_.width / 2.0 - widthOf(std::string(63, '=')) * scale_ / 2.0;
+    for (const GameRow& row : rows_) {
+      if (row.kind != GameRow::Kind::Rule) continue;
+      int units = 0;
+      for (const TextRun& run : row.runs) units += widthOf(run.text);
+      return std::max(0.0, screen_.width / 2.0 - units * scale_ / 2.0);
+    }
+    return start_;
   }
   double leftPixels() const { return std::min<double>(ruleLeft(), start_) - 16.0 * scale_; }
   double rightPixels() const { return screen_.width + 16.0 * scale_; }
@@ -336,11 +344,14 @@ class GameMenuView : public QWidget, public ReadableText {
         const Rgb rgb = rgbOf(run.colour);
         painter.setPen(QColor(rgb.red, rgb.green, rgb.blue));
         painter.drawText(centre - width(), top, 2 * width(), height, Qt::AlignCenter,
-                         toQt(run.text));
+                         toQt(shownText(run.text, font_)));
       }
       return;
     }
     painter.setFont(font());
+    // The screen's edges cut what passes them, the frame's rows at both ends.
+    painter.setClipRect(
+        QRect(QPoint(toPixels(0), top), QPoint(toPixels(screen_.width), top + height)));
     // Glyphs drawn smaller than the game's pixels are shaded, not thinned.
     painter.setRenderHint(QPainter::SmoothPixmapTransform, scale_ * unit() < 1.0);
     // Each character at its place in the game: the engine's advances, not
@@ -355,31 +366,37 @@ class GameMenuView : public QWidget, public ReadableText {
       const QColor colour(rgb.red, rgb.green, rgb.blue);
       for (std::size_t at = 0; at < run.text.size();) {
         const std::size_t begin = at;
-        const char32_t c = detail::nextCodePoint(run.text, at);
+        const char32_t c = varnholt::nextCodePoint(run.text, at);
         const std::string_view character = std::string_view(run.text).substr(begin, at - begin);
-        const double next = x + advance(character) * scale_;
-        const int left = toPixels(x);
-        // The engine's own glyph where the system has it, at the game's
-        // size as far as the row has room; else this font's.
-        const QImage* glyph =
-            c == ' ' ? nullptr
-            : profileOf(engine_).font == ValueFont::NewSmallFont
-                ? GameGlyphs::unifont(c, colour)
-                : (c < 0x80 ? GameGlyphs::iwadPatch(static_cast<unsigned char>(c), colour)
-                            : nullptr);
-        if (glyph != nullptr) {
-          const double pixel =
-              std::min(scale_ * unit(), static_cast<double>(height) / (glyph->height() + 2));
-          const double glyphTop = top + (height - glyph->height() * pixel) / 2;
-          painter.drawImage(QRectF(left, glyphTop, glyph->width() * pixel, glyph->height() * pixel),
-                            *glyph);
-        } else if (c != ' ') {
-          painter.drawText(left, top, 2 * (toPixels(next) - left) + 2, height,
-                           Qt::AlignVCenter | Qt::AlignLeft, toQt(std::string(character)));
-        }
-        x = next;
+        font_.forEachDrawn(character, c, [&](ValueFontMetrics::Drawn drawn) {
+          const double next = x + drawn.advance * scale_;
+          const int left = toPixels(x);
+          x = next;
+          if (drawn.shown == 0 || drawn.shown == ' ') return;  // a gap
+          // The engine's own glyph where the system has it, at the game's
+          // size as far as the row has room; else this font's.
+          const QImage* glyph =
+              profileOf(engine_).font == ValueFont::NewSmallFont
+                  ? GameGlyphs::unifont(drawn.shown, colour)
+              : drawn.shown < 256
+                  ? GameGlyphs::iwadPatch(static_cast<unsigned char>(drawn.shown), colour)
+                  : nullptr;
+          if (glyph != nullptr) {
+            const double pixel =
+                std::min(scale_ * unit(), static_cast<double>(height) / (glyph->height() + 2));
+            const double glyphTop = top + (height - glyph->height() * pixel) / 2;
+            painter.drawImage(
+                QRectF(left, glyphTop, glyph->width() * pixel, glyph->height() * pixel), *glyph);
+          } else {
+            std::string shown;
+            appendCodePoint(drawn.shown, shown);
+            painter.drawText(left, top, 2 * (toPixels(next) - left) + 2, height,
+                             Qt::AlignVCenter | Qt::AlignLeft, toQt(shown));
+          }
+        });
       }
     }
+    painter.setClipping(false);
   }
 
   std::function<std::vector<GameRow>(Engine)> rowsFor_;

@@ -1,6 +1,6 @@
 #include "frontend/qt_toolkit.h"
 
-#include "engine/detail/text_ops.h"
+#include "engine/text_ops.h"
 
 #include "frontend/qt_changelog_box.h"
 #include "frontend/qt_game_view.h"
