@@ -19,12 +19,14 @@
 
 #include "engine/changelog_to_menu.h"
 #include "engine/engine_profile.h"
+#include "engine/game_font.h"
 #include "engine/game_view.h"
 #include "engine/menu_check.h"
 #include "engine/menu_to_changelog.h"
 #include "engine/mod_files.h"
 #include "engine/screen_fit.h"
 #include "engine/text_model.h"
+#include "engine/text_ops.h"
 #include "frontend/main_form.h"
 #include "markdown/markdown_changelog.h"
 #include "mod/mod_archive.h"
@@ -86,18 +88,6 @@ std::vector<std::uint32_t> lineStarts(std::string_view text) {
   }
   starts.push_back(static_cast<std::uint32_t>(text.size()));
   return starts;
-}
-
-// The next code point of well-formed UTF-8 `text` at `at`, which moves past it.
-char32_t nextCodePoint(std::string_view text, std::size_t& at) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(at);
-  const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-  char32_t c = length == 1 ? lead : lead & (0x3F >> (length - 1));
-  for (std::size_t i = 1; i < length && at + i < text.size(); ++i)
-    c = c << 6 | (byte(at + i) & 0x3F);
-  at = std::min(at + length, text.size());
-  return c;
 }
 
 std::string readWholeFile(const std::string& path) {
@@ -239,7 +229,15 @@ class Workbench {
     view.set("scale", menuScale(profile, screen));
     view.set("valueStart", valueStartPixel(profile, screen));
     view.set("room", entryRoom(profile, screen));
-    view.set("ruleUnits", advanceOf(std::string(63, '='), font));
+    // The frame's rows are centred, and may pass the screen's left edge.
+    int ruleUnits = -1;
+    for (const GameRow& row : rows_) {
+      if (row.kind != GameRow::Kind::Rule) continue;
+      ruleUnits = 0;
+      for (const TextRun& run : row.runs) ruleUnits += advanceOf(run.text, font);
+      break;
+    }
+    view.set("ruleUnits", ruleUnits);
     view.set("unifont", profile.font == ValueFont::NewSmallFont);
     view.set("rowCount", static_cast<int>(rows_.size()));
     return view;
@@ -247,7 +245,7 @@ class Workbench {
   val rowLines() const { return viewOf(rowLines_); }
 
   // Rows [first, first + count) as the preview's engine shows them on its
-  // screen: each run's text and colour and each character's advance.
+  // screen: each run's text as the font shows it, its colour and its glyphs.
   val rows(int first, int count) const {
     const Engine engine = previewEngine();
     const EngineProfile& profile = profileOf(engine);
@@ -260,18 +258,23 @@ class Workbench {
       const ShownRow shown = rowInRoom(row, font, room);
       val runs = val::array();
       for (const TextRun& run : shown.runs) {
-        val advances = val::array();
+        // Each glyph the engine draws: the character whose glyph it is (0 for
+        // a gap) and its advance, one after the other.
+        std::vector<int> glyphs;
         for (std::size_t at = 0; at < run.text.size();) {
           const std::size_t begin = at;
           const char32_t c = nextCodePoint(run.text, at);
-          advances.call<void>(
-              "push", font.glyph(std::string_view(run.text).substr(begin, at - begin), c).advance);
+          font.forEachDrawn(std::string_view(run.text).substr(begin, at - begin), c,
+                            [&](ValueFontMetrics::Drawn drawn) {
+                              glyphs.push_back(static_cast<int>(drawn.shown));
+                              glyphs.push_back(drawn.advance);
+                            });
         }
         const Rgb rgb = rgbOf(run.colour);
         val item = val::object();
-        item.set("text", run.text);
+        item.set("text", shownText(run.text, font));
         item.set("colour", val::array(std::vector<int>{rgb.red, rgb.green, rgb.blue}));
-        item.set("advances", advances);
+        item.set("glyphs", val::array(glyphs));
         runs.call<void>("push", item);
       }
       val item = val::object();

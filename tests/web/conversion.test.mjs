@@ -51,6 +51,8 @@ describe('changelog to MENUDEF', () => {
     ['paths_changelog.txt', {typed: true, versionName: 'my mod', cvar: 'name'}],
     ['long_lines_changelog.txt', {wrap: true}],
     ['long_lines_changelog.txt', {wrap: true, engine: 'ZDoom', screen: '3440x1440'}],
+    ['classic_glyphs_changelog.txt', {engine: 'All engines'}],
+    ['classic_glyphs_changelog.txt', {engine: 'LZDoom 3.88', typed: true, wrap: true}],
     ['keep_a_changelog.md', {}],
     ['keep_a_changelog.md', {safe: true, typed: true, wrap: true, versionName: 'hf12'}],
   ];

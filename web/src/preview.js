@@ -113,7 +113,8 @@ export class GamePreview {
   geometry() {
     const v = this.view;
     const width = this.scroller.clientWidth;
-    const ruleLeft = v.screenWidth / 2 - (v.ruleUnits * v.scale) / 2;
+    // The frame's rows are centred; they may pass the screen's left edge.
+    const ruleLeft = v.ruleUnits < 0 ? v.valueStart : Math.max(0, v.screenWidth / 2 - (v.ruleUnits * v.scale) / 2);
     const left = Math.min(ruleLeft, v.valueStart) - 16 * v.scale;
     const right = v.screenWidth + 16 * v.scale;
     const unit = width / (right - left);
@@ -210,9 +211,12 @@ export class GamePreview {
     context.strokeStyle = '#707070';
     context.setLineDash([1, 2]);
     context.beginPath();
-    const edge = Math.floor(toPixels(this.view.screenWidth)) + 0.5;
-    context.moveTo(edge, 0);
-    context.lineTo(edge, cssHeight);
+    for (const side of [0, this.view.screenWidth]) {
+      const edge = Math.floor(toPixels(side)) + 0.5;
+      if (edge < 0) continue;
+      context.moveTo(edge, 0);
+      context.lineTo(edge, cssHeight);
+    }
     context.stroke();
     context.setLineDash([]);
     const text = shown.join('\n');
@@ -263,28 +267,34 @@ export class GamePreview {
     // Glyphs drawn smaller than the game's pixels are shaded, not thinned.
     context.imageSmoothingEnabled = v.scale * unit < 1;
     let units = 0;
-    for (const run of row.runs) for (const a of run.advances) units += a;
+    for (const run of row.runs) for (let i = 1; i < run.glyphs.length; i += 2) units += run.glyphs[i];
     let x = row.kind === 'entry' ? v.valueStart : v.screenWidth / 2 - (units * v.scale) / 2;
+    // The screen's edges cut what passes them, the frame's rows at both ends.
+    context.save();
+    context.beginPath();
+    context.rect(toPixels(0), top, toPixels(v.screenWidth) - toPixels(0), height);
+    context.clip();
     for (const run of row.runs) {
       context.fillStyle = `rgb(${run.colour})`;
-      let i = 0;
-      for (const character of run.text) {
-        const c = character.codePointAt(0);
-        const next = x + run.advances[i++] * v.scale;
+      for (let i = 0; i < run.glyphs.length; i += 2) {
+        const c = run.glyphs[i];
+        const next = x + run.glyphs[i + 1] * v.scale;
         const left = toPixels(x);
-        const glyph = c === 0x20 ? null
-            : v.unifont ? this.glyphs.unifont(c, run.colour)
-            : c < 0x80 ? this.glyphs.patch(c, run.colour) : null;
+        x = next;
+        if (c === 0 || c === 0x20) continue;  // a gap
+        // The engine's own glyph where the page has it, else a fallback
+        // font's, at the engine's advance.
+        const glyph = v.unifont ? this.glyphs.unifont(c, run.colour)
+            : c < 256 ? this.glyphs.patch(c, run.colour) : null;
         if (glyph) {
           const pixel = Math.min(v.scale * unit, height / (glyph.height + 2));
           const glyphTop = top + (height - glyph.height * pixel) / 2;
           context.drawImage(glyph, left, glyphTop, glyph.width * pixel, glyph.height * pixel);
-        } else if (c !== 0x20) {
-          // No bitmap here: a fallback font, at the engine's advance.
-          context.fillText(character, left, top + height / 2, Math.max(1, toPixels(next) - left));
+        } else {
+          context.fillText(String.fromCodePoint(c), left, top + height / 2, Math.max(1, toPixels(next) - left));
         }
-        x = next;
       }
     }
+    context.restore();
   }
 }
