@@ -7,7 +7,6 @@
 #include <emscripten/val.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -119,6 +118,7 @@ class Workbench {
     rows_.clear();
     rowLines_.clear();
     outputLines_.clear();
+    output_.clear();
     error_.clear();
     if (const auto offset = firstInvalidUtf8(text_)) {
       // The page decodes what it opens, so this guards the binding alone.
@@ -132,7 +132,6 @@ class Workbench {
     lines_ = splitContentLines(markdown_ ? std::string_view(markdown_->changelog) : text_);
     // The result stays here, in room kept from one conversion to the next,
     // for the page to read the lines it shows.
-    output_.clear();
     output_.reserve(options.toChangelog ? text_.size() : text_.size() * 4 + 4096);
     const ChunkSink write = [this](std::string_view chunk) { output_.append(chunk); };
     if (options.toChangelog) {
@@ -155,8 +154,9 @@ class Workbench {
   }
 
   // What the page shows beyond the converter's output, made after it so that
-  // the output and the problems show first: the game's rows for the preview's engine (the first
-  // chosen) on its screen (the first listed), each naming its line of the editor.
+  // the problems show first: where the output's lines start, and the game's
+  // rows for the preview's engine (the first chosen) on its screen (the
+  // first listed), each naming its line of the editor.
   void lay() {
     outputLines_ = lineStarts(output_);
     if (!error_.empty()) return;

@@ -10,7 +10,6 @@ import {GamePreview} from './preview.js';
 import {TextView, textSource} from './textview.js';
 
 const $ = (id) => document.getElementById(id);
-const encoder = new TextEncoder();
 const decoder = new TextDecoder();
 const kProblemsAtOnce = 300;
 // Past this many characters an edit waits for typing to rest before the
