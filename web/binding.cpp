@@ -115,8 +115,8 @@ class Workbench {
     problemLines_.clear();
     problemEnds_.clear();
     problemText_.clear();
-    rows_.clear();
-    rowLines_.clear();
+    // The last rows go in lay(), so that freeing them is not the problems'
+    // wait.
     outputLines_.clear();
     output_.clear();
     error_.clear();
@@ -159,6 +159,8 @@ class Workbench {
   // first listed), each naming its line of the editor.
   void lay() {
     outputLines_ = lineStarts(output_);
+    rows_.clear();
+    rowLines_.clear();
     if (!error_.empty()) return;
     if (options_.toChangelog) {
       // The preview shows the changelog the value lists give, row by row;

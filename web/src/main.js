@@ -12,8 +12,9 @@ import {TextView, textSource} from './textview.js';
 const $ = (id) => document.getElementById(id);
 const decoder = new TextDecoder();
 const kProblemsAtOnce = 300;
-// Past this many characters an edit waits for typing to rest before the
-// whole text goes to the worker.
+// Past this many characters an edit waits for typing to rest before it is
+// converted, and a conversion is never stopped for a newer edit (the worker
+// would need the whole text again).
 const kLargeText = 4_000_000;
 
 const workerUrl = URL.createObjectURL(new Blob([workerSource], {type: 'text/javascript'}));

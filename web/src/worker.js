@@ -10,6 +10,7 @@ import loadVarnholt from 'varnholt-wasm';
 const ready = loadVarnholt();
 let bench = null;
 let current = 0;  // the generation of the conversion `bench` holds
+let laid = 0;  // the generation whose rows and line starts `bench` holds
 let pending = null;  // the newest conversion asked for and not yet done
 let scheduled = false;
 let outputLines = new Uint32Array([0, 0]);  // of the conversion `bench` holds
@@ -39,7 +40,10 @@ const mirror = {
   editorLines: true,  // whether its lines are the editor's
   doc: Text.empty,
   ready: Promise.resolve(),
+  converted: false,  // whether the Workbench holds it as it is
+  lineStarts: null,  // the converter's line starts, where they are not the editor's
   take(base) {
+    this.converted = false;
     this.editorLines = base.editorLines ?? true;
     this.bytes = null;
     this.doc = base.file ? null : Text.of(base.text.split(/\r\n?|\n/));
@@ -50,6 +54,7 @@ const mirror = {
     }
   },
   edit(changes) {
+    this.converted = false;
     this.ready = this.ready.then(() => {
       this.doc ??= Text.of(decoder.decode(this.bytes).split(/\r\n?|\n/));
       this.bytes = null;
@@ -67,19 +72,25 @@ const mirror = {
 function convert({gen, options}) {
   bench ??= new module.Workbench();
   const started = performance.now();
-  const bytes = mirror.bytes;
-  const text = bytes ? null : mirror.text();
-  if (bytes) {
-    bench.input(bytes.length).set(bytes);
-  } else {
-    // The text's UTF-8 straight into wasm memory: room for as many bytes as
-    // it has characters first, for all of them when that was too little.
-    for (let room = text.length + 1024; ; room = 3 * text.length + 4) {
-      const {read, written} = encoder.encodeInto(text, bench.input(room));
-      if (read < text.length) continue;
-      bench.input(written);
-      break;
+  // A conversion of the same document with other options converts what the
+  // Workbench holds already.
+  if (!mirror.converted) {
+    if (mirror.bytes) {
+      bench.input(mirror.bytes.length).set(mirror.bytes);
+      mirror.lineStarts = mirror.editorLines ? null : converterLineStarts(mirror.text());
+    } else {
+      // The text's UTF-8 straight into wasm memory: room for as many bytes
+      // as it has characters first, for all of them when that was too little.
+      const text = mirror.text();
+      for (let room = text.length + 1024; ; room = 3 * text.length + 4) {
+        const {read, written} = encoder.encodeInto(text, bench.input(room));
+        if (read < text.length) continue;
+        bench.input(written);
+        break;
+      }
+      mirror.lineStarts = converterLineStarts(text);
     }
+    mirror.converted = true;
   }
   const encoded = performance.now();
   bench.convert(options);
@@ -88,9 +99,7 @@ function convert({gen, options}) {
   const problemLines = copy(bench.problemLines());
   const problemEnds = copy(bench.problemEnds());
   const problemText = copy(bench.problemText());
-  const lineStarts = options.markdown && !options.toChangelog ? null
-      : bytes ? (mirror.editorLines ? null : converterLineStarts(mirror.text()))
-      : converterLineStarts(text);
+  const lineStarts = options.markdown && !options.toChangelog ? null : mirror.lineStarts?.slice() ?? null;
   const result = {
     gen, error, problemLines, problemEnds, problemText, lineStarts,
     cvarinfo: options.toChangelog ? null : bench.cvarinfo(),
@@ -131,6 +140,7 @@ const handlers = {
     if (gen !== current) return {dropped: true};
     const started = performance.now();
     bench.lay();
+    laid = gen;
     outputLines = copy(bench.outputLines());
     const rowLines = copy(bench.rowLines());
     const first = Math.max(0, Math.min(rowOf(rowLines, line), rowLines.length) - (count >> 1));
@@ -143,7 +153,7 @@ const handlers = {
   // Lines [first, first + count) of the output: their bytes and where each
   // starts in them, with where the last ends.
   text({gen, first, count}) {
-    if (gen !== current) return {dropped: true};
+    if (gen !== laid || gen !== current) return {dropped: true};
     const end = Math.min(first + count, outputLines.length - 1);
     const starts = outputLines.slice(first, end + 1);
     const bytes = bench.output().slice(starts[0], starts[starts.length - 1]);
@@ -160,7 +170,7 @@ const handlers = {
     return {bytes: copy(bench.output())};
   },
   rows({gen, first, count}) {
-    if (gen !== current) return {dropped: true};
+    if (gen !== laid || gen !== current) return {dropped: true};
     return {rows: bench.rows(first, count)};
   },
   pk3({gen}) {
