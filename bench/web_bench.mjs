@@ -5,8 +5,10 @@
 //      has drawn it, and until a bare textarea has painted it;
 //   2. a 100,000-line file: from choosing it to its whole MENUDEF on the
 //      clipboard, and until a bare textarea has painted it;
-//   3. 1,000,000 lines: the worker's conversion (MENUDEF, problems, the
-//      preview's rows), and varnholt-convert as a process on the same file.
+//   3. 1,000,000 lines: the worker's conversion (the MENUDEF and its
+//      warnings; the preview's rows come after) when the file is opened,
+//      again with other options, and after an edit; and varnholt-convert as
+//      a process on the same file.
 // Usage: node bench/web_bench.mjs [CONVERTER]   (build/web/varnholt.html first)
 import {spawnSync} from 'node:child_process';
 import fs from 'node:fs';
@@ -154,6 +156,7 @@ const results = [];
   const wasm = [];
   const encode = [];
   const again = [];
+  const edited = [];
   const laid = [];
   for (let round = 0; round < 3; ++round) {
     const page = await openPage(context);
@@ -173,6 +176,12 @@ const results = [];
       await page.waitForFunction(() => !document.querySelector('main').hasAttribute('aria-busy'), null, {timeout: 120000});
     }
     again.push((await converted()).ms);
+    // And after an edit, whose whole text goes into wasm memory as UTF-8.
+    await page.locator('.cm-content').click();
+    await page.keyboard.press('Control+End');
+    await page.keyboard.type('x');
+    await page.waitForFunction(() => !document.querySelector('main').hasAttribute('aria-busy'), null, {timeout: 120000});
+    edited.push((await converted()).ms);
     await page.close();
   }
   const native = [];
@@ -187,10 +196,11 @@ const results = [];
   results.push(['1,000,000 lines (30 MiB): MENUDEF and its warnings (best of 3 and 5)',
                 `WebAssembly in the worker, first conversion ${ms(best(wasm))} (the text's UTF-8 ` +
                     `${ms(best(encode))} of it; then the preview's rows ${ms(best(laid))})`,
-                `WebAssembly in the worker, converting again ${ms(best(again))}`,
+                `WebAssembly in the worker, converting again with other options ${ms(best(again))}`,
+                `WebAssembly in the worker, converting after an edit ${ms(best(edited))}`,
                 `varnholt-convert ${ms(best(native))}`,
                 `${(best(wasm) / best(native)).toFixed(2)}x first, ${(best(again) / best(native)).toFixed(2)}x ` +
-                    'again (goal: at most 2x)']);
+                    `again, ${(best(edited) / best(native)).toFixed(2)}x after an edit (goal: at most 2x)`]);
 }
 
 await context.close();

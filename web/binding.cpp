@@ -101,7 +101,11 @@ class Workbench {
  public:
   // Room for the next text's `size` bytes, for the page to write them into.
   val input(int size) {
-    text_.resize(static_cast<std::size_t>(size));
+    const auto bytes = static_cast<std::size_t>(size);
+    // Room for edits to come, so that a text a little longer than the last
+    // fits where it was (new memory is slow to take on first use).
+    if (bytes > text_.capacity()) text_.reserve(bytes + bytes / 8 + 4096);
+    text_.resize(bytes);
     return viewOf(text_);
   }
 

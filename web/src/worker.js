@@ -42,6 +42,7 @@ const mirror = {
   ready: Promise.resolve(),
   converted: false,  // whether the Workbench holds it as it is
   lineStarts: null,  // the converter's line starts, where they are not the editor's
+  bytesPerCharacter: null,  // of the last text encoded
   take(base) {
     this.converted = false;
     this.editorLines = base.editorLines ?? true;
@@ -56,7 +57,10 @@ const mirror = {
   edit(changes) {
     this.converted = false;
     this.ready = this.ready.then(() => {
-      this.doc ??= Text.of(decoder.decode(this.bytes).split(/\r\n?|\n/));
+      if (!this.doc) {
+        this.doc = Text.of(decoder.decode(this.bytes).split(/\r\n?|\n/));
+        this.bytesPerCharacter = this.bytes.length / Math.max(this.doc.length, 1);
+      }
       this.bytes = null;
       this.doc = ChangeSet.fromJSON(changes).apply(this.doc);
     });
@@ -79,13 +83,16 @@ function convert({gen, options}) {
       bench.input(mirror.bytes.length).set(mirror.bytes);
       mirror.lineStarts = mirror.editorLines ? null : converterLineStarts(mirror.text());
     } else {
-      // The text's UTF-8 straight into wasm memory: room for as many bytes
-      // as it has characters first, for all of them when that was too little.
+      // The text's UTF-8 straight into wasm memory: room for the bytes the
+      // last text had per character, and for all of them when that was too
+      // little (a room that grows is new memory, which costs).
       const text = mirror.text();
-      for (let room = text.length + 1024; ; room = 3 * text.length + 4) {
+      const perCharacter = mirror.bytesPerCharacter ?? 1.1;
+      for (let room = Math.ceil(text.length * perCharacter) + 64; ; room = 3 * text.length + 4) {
         const {read, written} = encoder.encodeInto(text, bench.input(room));
         if (read < text.length) continue;
         bench.input(written);
+        mirror.bytesPerCharacter = written / Math.max(text.length, 1);
         break;
       }
       mirror.lineStarts = converterLineStarts(text);
