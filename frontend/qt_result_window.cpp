@@ -8,7 +8,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -46,11 +45,6 @@ void showResultWindow(ResultView view) {
   if (view.game) {
     const GameTab& tab = *view.game;
     game = new GameMenuView(tab);
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName("gameScroll");
-    scroll->setWidget(game);
-    scroll->setWidgetResizable(true);
-    scroll->setStyleSheet("QScrollArea { background: black; }");
     auto* page = new QWidget;
     auto* pageLayout = new QVBoxLayout(page);
     pageLayout->setContentsMargins(0, 0, 0, 0);
@@ -78,7 +72,7 @@ void showResultWindow(ResultView view) {
     QObject::connect(screens, &QComboBox::currentIndexChanged, redraw);
     choices->addStretch();
     pageLayout->addLayout(choices);
-    pageLayout->addWidget(scroll);
+    pageLayout->addWidget(game);
     pages.push_back(page);
     texts.push_back([game] { return game->plainText(); });
   }

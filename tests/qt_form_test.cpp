@@ -649,7 +649,7 @@ TEST(QtForm, GamePreviewFollowsTypingChoicesAndTheCursor) {
                 shown.laptop = previewShows(form, row70);  // a smaller scale shows it whole
                 GameMenuView* preview = previewOf(form);
                 const auto last = static_cast<int>(previewRows(form).indexOf("-b"));
-                QTest::mouseDClick(preview, Qt::LeftButton, {}, preview->rowRect(last).center());
+                QTest::mouseDClick(preview->viewport(), Qt::LeftButton, {}, preview->rowRect(last).center());
               },
               [&](QWidget& form) { shown.lineAfterDoubleClick = cursorLineOf(*boxOf(form)); }, rest,
               [&](QWidget& form) {
