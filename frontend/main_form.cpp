@@ -17,6 +17,7 @@
 #include "engine/mod_files.h"
 #include "engine/screen_fit.h"
 #include "engine/text_model.h"
+#include "frontend/large_pages.h"
 #include "markdown/markdown_changelog.h"
 #include "mod/mod_archive.h"
 #include "mod/whole_file.h"
@@ -26,11 +27,25 @@ namespace varnholt::gui {
 namespace {
 
 using Values = std::map<std::string, std::string>;
+// The box's text, shared by what holds it, for it may be many megabytes.
+using Text = std::shared_ptr<const std::string>;
 
-std::string valueOf(const Values& values, std::string_view key) {
+const std::string& valueOf(const Values& values, std::string_view key) {
+  static const std::string none;
   const auto found = values.find(std::string(key));
-  return found == values.end() ? std::string() : found->second;
+  return found == values.end() ? none : found->second;
 }
+
+// Takes the box's text out of `values`.
+Text takeContent(Values& values) {
+  const auto found = values.find(std::string(kContentKey));
+  if (found == values.end()) return std::make_shared<const std::string>();
+  Text content = std::make_shared<const std::string>(std::move(found->second));
+  values.erase(found);
+  return content;
+}
+
+bool sameText(const Text& a, const Text& b) { return a == b || *a == *b; }
 
 ConversionSettings settingsOf(const Values& values) {
   ConversionSettings settings;
@@ -42,7 +57,7 @@ ConversionSettings settingsOf(const Values& values) {
   settings.asTyped = valueOf(values, kTypedKey) == "1";
   if (valueOf(values, kWrapKey) == "1") settings.wrapToScreens = true;
   // The engine and screen chosen; a single one is what the game views show.
-  const std::string engine = valueOf(values, kEngineKey);
+  const std::string& engine = valueOf(values, kEngineKey);
   for (const EngineProfile& profile : engineProfiles()) {
     if (profile.name == engine) settings.engines = EngineSet(profile.engine);
   }
@@ -88,19 +103,40 @@ Values initialValues(const WindowLayout& layout) {
 // The changelog the box gives the way to a menu: its text, or what its
 // Markdown turns into, with each line's Markdown line and what it left out.
 struct ForwardInput {
-  std::string changelog;
+  Text changelog;
   std::optional<markdown::ChangelogFromMarkdown> markdown;
-  std::string_view text() const { return markdown ? markdown->changelog : changelog; }
+  std::string_view text() const {
+    return markdown ? std::string_view(markdown->changelog) : std::string_view(*changelog);
+  }
 };
 
-ForwardInput forwardInput(const Values& values) {
+ForwardInput forwardInput(const Values& values, const Text& content) {
   ForwardInput input;
   if (valueOf(values, kInputKey) == kInputMarkdown) {
-    input.markdown = markdown::changelogFromMarkdown(valueOf(values, kContentKey));
+    input.markdown = markdown::changelogFromMarkdown(*content);
   } else {
-    input.changelog = valueOf(values, kContentKey);
+    input.changelog = content;
   }
   return input;
+}
+
+// The lines of `text`, in storage made ready for them at once.
+std::vector<std::string_view> linesOf(std::string_view text) {
+  std::vector<std::string_view> lines;
+  reserveRoomy(lines, static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+  appendContentLines(text, lines);
+  return lines;
+}
+
+// The MENUDEF of `lines`, in one block of memory of its exact size: the
+// conversion runs once to count the bytes (a small part of the cost of
+// keeping them), and once to write them.
+std::string menudefOf(const ConversionSettings& settings, std::span<const std::string_view> lines) {
+  std::size_t bytes = 0;
+  streamChangelogToMenu(settings, lines, [&](std::string_view piece) { bytes += piece.size(); });
+  std::string menu = roomyString(bytes);
+  streamChangelogToMenu(settings, lines, [&](std::string_view piece) { menu += piece; });
+  return menu;
 }
 
 // The rows of `problems` as the list shows them, worded as the converter
@@ -120,7 +156,7 @@ std::vector<ProblemRow> problemRows(const std::vector<MenuProblem>& problems) {
 // (for Markdown, named by its own lines), and the menu the box gives as the
 // first chosen engine draws it on the first chosen screen, each row naming
 // its line of the box; the way back shows the changelog it gives.
-Refresh refreshOf(const Values& values, bool windowType) {
+Refresh refreshOf(const Values& values, const Text& content, bool windowType) {
   const ConversionSettings settings = settingsOf(values);
   Refresh refresh;
   GameFrame& frame = refresh.game;
@@ -133,8 +169,7 @@ Refresh refreshOf(const Values& values, bool windowType) {
   frame.screen = settings.screens.empty() ? defaultScreens().front() : settings.screens.front();
   frame.iwadFont = settings.iwadFont;
   if (!windowType) {
-    const std::string content = valueOf(values, kContentKey);
-    const auto lines = splitContentLines(content);
+    const auto lines = linesOf(*content);
     refresh.problems = problemRows(findChangelogProblems(settings, lines));
     const std::string back = menuToChangelog(settings, lines);
     ConversionSettings plain = settings;
@@ -143,8 +178,8 @@ Refresh refreshOf(const Values& values, bool windowType) {
     for (GameRow& row : frame.rows) row.line = 0;  // the box holds value lists, not these lines
     return refresh;
   }
-  const ForwardInput input = forwardInput(values);
-  const auto lines = splitContentLines(input.text());
+  const ForwardInput input = forwardInput(values, content);
+  const auto lines = linesOf(input.text());
   std::vector<MenuProblem> problems = findMenuProblems(settings, lines);
   // The preview's engine is one of the chosen: the rows take its problems.
   frame.rows = gameMenu(settings, lines, frame.engine, problems);
@@ -180,7 +215,22 @@ std::optional<std::string> readChangelog(const std::string& path, std::string& e
   errno = 0;
   std::ifstream in(path, std::ios::binary);
   std::string text;
-  if (in) text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (in) {
+    // Room for the file as it is now and a little more, so that one read
+    // meets its end; a file that grew, or no regular file, reads on.
+    std::error_code unknown;
+    const auto size = std::filesystem::file_size(path, unknown);
+    constexpr std::size_t kBlock = 1 << 16;
+    text = roomyString((unknown ? 0 : static_cast<std::size_t>(size)) + kBlock);
+    std::size_t got = 0;
+    for (;;) {
+      if (got == text.size()) text.resize(std::max(text.capacity(), got + kBlock));
+      in.read(text.data() + got, static_cast<std::streamsize>(text.size() - got));
+      got += static_cast<std::size_t>(in.gcount());
+      if (!in) break;
+    }
+    text.resize(got);
+  }
   if (!in.is_open() || in.bad()) {
     error =
         "Cannot read " + path + ": " + (errno != 0 ? std::strerror(errno) : "read failed") + ".";
@@ -262,26 +312,28 @@ int runMainForm(Toolkit& toolkit, const std::optional<std::string>& file) {
   const std::string contentKey(kContentKey);
   const std::string problemsKey(kProblemsKey);
 
+  // The fields' values, and the box's text apart from them.
   Values values = initialValues(layout);
+  Text content = takeContent(values);
   // What the program last put into the box: closing asks first when the box
   // holds anything else.
-  std::string lastSet = window->text(contentKey);
+  Text lastSet = std::make_shared<const std::string>(window->text(contentKey));
   std::size_t cursorLine = 1;  // the box's line under its cursor, which the preview marks
   const auto refresh = [&] {
-    window->refreshBeside(problemsKey, contentKey, std::string(kPreviewKey),
-                          [values, windowType] { return refreshOf(values, windowType); });
+    window->refreshBeside(
+        problemsKey, contentKey, std::string(kPreviewKey),
+        [values, content, windowType] { return refreshOf(values, content, windowType); });
   };
-  const auto put = [&](const std::string& text) {
-    window->setText(contentKey, text);
-    lastSet = window->text(contentKey);
-    values[contentKey] = lastSet;
+  const auto put = [&](Text text) {
+    window->setText(contentKey, *text);
+    content = lastSet = std::move(text);
     refresh();
   };
   // The file the box's changelog came from or was last saved to, and its
   // text as it is there: the window's title names it and marks changes.
   std::optional<std::string> document;
-  std::string documentText;
-  const auto changed = [&] { return valueOf(values, kContentKey) != documentText; };
+  Text documentText = content;
+  const auto changed = [&] { return !sameText(content, documentText); };
   const auto retitle = [&] {
     if (!document) return;
     const std::string name = std::filesystem::path(*document).filename().string();
@@ -289,14 +341,13 @@ int runMainForm(Toolkit& toolkit, const std::optional<std::string>& file) {
   };
   // Writes the box to `path` whole, or says why not.
   const auto saveTo = [&](const std::string& path) {
-    const std::string text = valueOf(values, kContentKey);
     std::string error;
-    if (!writeWhole(path, text, error)) {
+    if (!writeWhole(path, *content, error)) {
       toolkit.showMessage("Cannot save the changelog", error);
       return false;
     }
     document = path;
-    documentText = text;
+    documentText = content;
     retitle();
     return true;
   };
@@ -319,14 +370,14 @@ int runMainForm(Toolkit& toolkit, const std::optional<std::string>& file) {
   };
   const auto load = [&](const std::string& path) {
     std::string error;
-    if (const auto text = readChangelog(path, error)) {
+    if (auto text = readChangelog(path, error)) {
       document = path;
-      documentText = *text;
       // A Markdown file sets the Input choice, any other file clears it.
       const std::string input(markdown::isMarkdownPath(path) ? kInputMarkdown : kInputChangelog);
       window->choose(std::string(kInputKey), input);
       values[std::string(kInputKey)] = input;
-      put(*text);
+      documentText = std::make_shared<const std::string>(std::move(*text));
+      put(documentText);
       retitle();
     } else {
       toolkit.showMessage("Cannot open the file", error);
@@ -339,8 +390,13 @@ int runMainForm(Toolkit& toolkit, const std::optional<std::string>& file) {
   }
 
   while (cancel == 0) {
-    const Event event = window->read();
-    values = event.values;
+    Event event = window->read();
+    values = std::move(event.values);
+    if (values.count(contentKey) != 0) {
+      Text now = takeContent(values);
+      // The same text as before is kept as it was shared.
+      if (!sameText(now, content)) content = std::move(now);
+    }
     const bool wantsToEnd =
         event.closed() || (event.kind == Event::Kind::Button && event.button == kCancel);
     if (wantsToEnd) {
@@ -350,7 +406,7 @@ int runMainForm(Toolkit& toolkit, const std::optional<std::string>& file) {
         window->close();
         continue;
       }
-      const bool keep = valueOf(values, kContentKey) != lastSet &&
+      const bool keep = !sameText(content, lastSet) &&
                         toolkit.ask({std::string(kDiscardTitle),
                                      "The changelog has changes that are not saved anywhere.",
                                      {std::string(kDiscard), std::string(kKeepEditing)},
@@ -380,7 +436,7 @@ int runMainForm(Toolkit& toolkit, const std::optional<std::string>& file) {
       saveAs();
     } else if (event.button == kSwap) {
       windowType = !windowType;
-      put(std::string(windowType ? forwardSample : reverseSample));
+      put(std::make_shared<const std::string>(windowType ? forwardSample : reverseSample));
     } else if (event.button == kOpen) {
       if (const auto path = toolkit.chooseFileToOpen("Open a changelog")) load(*path);
     }
@@ -388,14 +444,16 @@ int runMainForm(Toolkit& toolkit, const std::optional<std::string>& file) {
   if (cancel == -1) return 0;
 
   const ConversionSettings settings = settingsOf(values);
-  // The box's lines (the changelog its Markdown gives), and the result text
-  // of the one conversion.
-  const std::string content =
-      windowType ? std::string(forwardInput(values).text()) : valueOf(values, kContentKey);
-  const auto content_list = splitContentLines(content);
+  // The changelog the box gives (its Markdown's, for Markdown), its lines,
+  // and the result of the one conversion; only the tab in sight is made
+  // now, the game's view when it is first shown.
   ResultView view{std::string(kResultTitle), kResultWidthCells, {}, std::nullopt, {}};
   if (windowType) {
-    view.tabs.push_back({"MENUDEF", changelogToMenu(settings, content_list)});
+    ForwardInput input = forwardInput(values, content);
+    const Text changelog =
+        input.markdown ? std::make_shared<const std::string>(std::move(input.markdown->changelog))
+                       : input.changelog;
+    view.tabs.push_back({"MENUDEF", menudefOf(settings, linesOf(*changelog))});
     view.tabs.push_back({"CVARINFO and link", cvarinfoAndLink(settings)});
     // The game tab opens on the form's engine and screen, the first chosen.
     GameTab game{"In the game", {}, settings.screens, settings.iwadFont, {}};
@@ -410,13 +468,12 @@ int runMainForm(Toolkit& toolkit, const std::optional<std::string>& file) {
         game.screens.push_back(screen);
       }
     }
-    game.rowsFor = [settings, content](Engine engine) {
-      return gameMenu(settings, splitContentLines(content), engine);
+    game.rowsFor = [settings, changelog](Engine engine) {
+      return gameMenu(settings, linesOf(*changelog), engine);
     };
     view.game = std::move(game);
-    view.saveIntoMod = [settings, content](const std::string& path) {
-      const auto lines = splitContentLines(content);
-      const mod::ChangelogFiles files = mod::changelogFiles(settings, lines);
+    view.saveIntoMod = [settings, changelog](const std::string& path) {
+      const mod::ChangelogFiles files = mod::changelogFiles(settings, linesOf(*changelog));
       if (!files.error.empty()) return ModSaved{files.error, {}};
       mod::Outcome outcome = mod::writeIntoMod(path, files.files, settings, false);
       ModSaved saved{std::move(outcome.error), {}};
@@ -425,7 +482,7 @@ int runMainForm(Toolkit& toolkit, const std::optional<std::string>& file) {
       return saved;
     };
   } else {
-    view.tabs.push_back({"Changelog", menuToChangelog(settings, content_list)});
+    view.tabs.push_back({"Changelog", menuToChangelog(settings, linesOf(*content))});
   }
   toolkit.showResult(std::move(view));
   return 0;
