@@ -2,9 +2,12 @@
 """Times the desktop program from outside, as a user or a screen reader sees
 it, beside varnholt-convert on the same file: the program starts on a
 changelog of LINES lines given on its command line; "launch" runs until the
-box named "Changelog" holds the whole file, "submit" from pressing Submit
-(through AT-SPI) until the text of the window named "Converted Changelog"
-holds the whole MENUDEF. Prints the best of RUNS runs of each.
+box named "Changelog" holds the whole file; from pressing Submit (through
+AT-SPI) until the window named "Converted Changelog" is listed, and until
+its text, read as a screen reader reads it, holds the whole MENUDEF. Prints
+the best of RUNS runs of each. A walk of all of the program's parts takes
+tens of milliseconds, so the result window is looked for among its windows
+alone.
 
 Usage: tests/with_display.sh /usr/bin/python3 bench/gui_outside_bench.py
            [BUILD_DIR] [LINES] [RUNS] [PROGRAM]
@@ -59,7 +62,21 @@ def characters(part):
     return part.queryText().characterCount
 
 
+def top_level(name):
+    """A window of the program by its name, looked for among its windows
+    alone: a walk of every part costs tens of milliseconds a time."""
+    app = application()
+    for i in range(app.childCount if app is not None else 0):
+        window = app.getChildAtIndex(i)
+        if window is not None and window.name == name:
+            return window
+    return None
+
+
 def one_run(program, path, changelog_characters, menu_characters):
+    """Seconds from the start to the box holding the file, from pressing
+    Submit to the result window listed, and to its text holding the whole
+    MENUDEF."""
     started = time.perf_counter()
     process = subprocess.Popen([program, path], stderr=subprocess.DEVNULL)
     try:
@@ -72,15 +89,12 @@ def one_run(program, path, changelog_characters, menu_characters):
         action = submit.queryAction()
         pressed = time.perf_counter()
         action.doAction(0)
-
-        def result():
-            window = find(application(), lambda a: a.name == "Converted Changelog"
-                          and a.getRoleName() in ("dialog", "frame", "window"))
-            return find(window, lambda a: a.name == "Converted Changelog"
-                        and a.getRoleName() == "text")
-        area = until(result)
+        window = until(lambda: top_level("Converted Changelog"))
+        shown = time.perf_counter() - pressed
+        area = until(lambda: find(window, lambda a: a.name == "Converted Changelog"
+                                  and a.getRoleName() == "text"))
         until(lambda: characters(area) == menu_characters or None)
-        return launch, time.perf_counter() - pressed
+        return launch, shown, time.perf_counter() - pressed
     finally:
         process.terminate()
         process.wait(timeout=30)
@@ -113,11 +127,11 @@ def main():
         application()  # brings up the accessibility bus before the program looks for it
         timings = [one_run(program, path, changelog_characters, menu_characters)
                    for _ in range(runs)]
-        launch = min(t[0] for t in timings)
-        submit = min(t[1] for t in timings)
+        launch, shown, read = (min(t[i] for t in timings) for i in range(3))
         print(f"{int(lines):,} lines: varnholt-convert {cli:.3f} s; launch to the box holding "
-              f"the file {launch:.3f} s; Submit to the whole result {submit:.3f} s "
-              f"({submit / cli:.1f}x the converter); launch + Submit {launch + submit:.3f} s")
+              f"the file {launch:.3f} s; Submit to the result window {shown:.3f} s "
+              f"({shown / cli:.1f}x the converter), to its text read whole {read:.3f} s "
+              f"({read / cli:.1f}x); launch + Submit {launch + read:.3f} s")
     finally:
         shutil.rmtree(folder)
 
