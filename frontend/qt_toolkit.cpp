@@ -5,6 +5,7 @@
 #include <QStyleFactory>
 
 #include "frontend/qt_dialogs.h"
+#include "frontend/qt_instant_button.h"
 #include "frontend/qt_palette.h"
 #include "frontend/qt_readable_text.h"
 #include "frontend/qt_result_window.h"
@@ -14,6 +15,7 @@ namespace varnholt::gui {
 
 QtToolkit::QtToolkit() {
   installReadableTextAccessibility();
+  installInstantButtonAccessibility();
   QApplication::setApplicationName("varnholt");
   // The installed desktop entry and icon share this id.
   QGuiApplication::setDesktopFileName("io.github.orvanto.varnholt");
