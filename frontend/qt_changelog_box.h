@@ -14,6 +14,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "frontend/large_pages.h"
 #include "frontend/qt_support.h"
@@ -61,6 +62,7 @@ class ChangelogBox : public QsciScintilla {
     setSelectionForegroundColor(colours.color(QPalette::HighlightedText));
     installEventFilter(this);
     connect(this, &QsciScintilla::linesChanged, this, [this] { fitMargin(); });
+    connect(this, &QsciScintilla::textChanged, this, [this] { changed_ = true; });
     fitMargin();
   }
 
@@ -92,7 +94,12 @@ class ChangelogBox : public QsciScintilla {
     SendScintilla(SCI_SETMODEVENTMASK, told);
     SendScintilla(SCI_GOTOPOS, 0L);
     fitMargin();  // its lines were not told either
+    changed_ = false;
   }
+
+  // Whether the user changed the text since the last call (or since the
+  // program set it); a text of many megabytes is copied out only then.
+  bool takeChanged() { return std::exchange(changed_, false); }
 
   // The width the margin takes, for sizing the box.
   int marginPixels() const { return marginWidth(0) + marginWidth(1); }
@@ -163,6 +170,8 @@ class ChangelogBox : public QsciScintilla {
  private:
   static constexpr int kFaultArrow = 0;
   static constexpr int kFaultGround = 1;
+
+  bool changed_ = false;
 
   void fitMargin() {
     setMarginWidth(0, QString(QString::number(std::max(1, lines())).size() + 2, u'9'));

@@ -88,7 +88,9 @@ void QtWindow::turnBoxRow(int width) {
 Event QtWindow::read() {
   Event event = events_.next().value_or(Event{});
   for (const auto& [key, field] : parts_.fields) event.values[key] = field->text().toStdString();
-  for (const auto& [key, box] : parts_.boxes) event.values[key] = box->utf8Text();
+  for (const auto& [key, box] : parts_.boxes) {
+    if (box->takeChanged()) event.values[key] = box->utf8Text();
+  }
   for (const auto& [key, check] : parts_.checks) {
     event.values[key].assign(1, check->isChecked() ? '1' : '0');
   }

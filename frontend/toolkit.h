@@ -97,7 +97,9 @@ struct WindowLayout {
 };
 
 // The next thing that happened to a window, with the current value of every
-// field, text box and checkbox, by key.
+// field, choice and checkbox by key, and of every text box whose text the
+// user changed since the last event (a text box's text may be many
+// megabytes; the program knows what it set there itself).
 struct Event {
   enum class Kind {
     Button,          // `button` was pressed
