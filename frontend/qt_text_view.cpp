@@ -170,14 +170,5 @@ void TextView::resizeEvent(QResizeEvent* event) {
   updateScrollBars();
 }
 
-void TextView::focusInEvent(QFocusEvent* event) {
-  QAbstractScrollArea::focusInEvent(event);
-  viewport()->update();
-}
-
-void TextView::focusOutEvent(QFocusEvent* event) {
-  QAbstractScrollArea::focusOutEvent(event);
-  viewport()->update();
-}
 
 }  // namespace varnholt::gui

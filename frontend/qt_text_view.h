@@ -35,8 +35,6 @@ class TextView : public QAbstractScrollArea, public ReadableText {
   void paintEvent(QPaintEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
-  void focusInEvent(QFocusEvent* event) override;
-  void focusOutEvent(QFocusEvent* event) override;
 
  private:
   static constexpr std::size_t kStride = 64;  // lines between two noted starts
