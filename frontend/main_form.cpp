@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include "engine/screen_fit.h"
 #include "engine/text_model.h"
 #include "frontend/large_pages.h"
+#include "frontend/try_in_game.h"
 #include "markdown/markdown_changelog.h"
 #include "mod/mod_archive.h"
 #include "mod/whole_file.h"
@@ -199,6 +201,13 @@ Refresh refreshOf(const Values& values, const Text& content, bool windowType) {
   return refresh;
 }
 
+// `text` with a capital and a full stop, as a message says it.
+std::string sentence(std::string text) {
+  if (!text.empty()) text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+  if (!text.empty() && text.back() != '.') text += '.';
+  return text;
+}
+
 // Writes `text` to `path` whole, or leaves the file as it was and says why in
 // `error`.
 bool writeWhole(const std::string& path, const std::string& text, std::string& error) {
@@ -280,8 +289,9 @@ WindowLayout mainFormLayout() {
       {
           {Label{"Version Name"}, InputField{key(kVersionKey), initial.versionName, {}}},
           {Label{"Dummy CVAR"}, InputField{key(kCvarKey), initial.cvar, {}}},
-          {Label{"Section Prefix"}, InputField{key(kPrefix1Key), initial.prefix1, 12},
-           Label{"Subsection Prefix"}, InputField{key(kPrefix2Key), initial.prefix2, 12}},
+          {Label{"Section Prefix"}, InputField{key(kPrefix1Key), initial.prefix1, 12}},
+          {Label{"Subsection Prefix"}, InputField{key(kPrefix2Key), initial.prefix2, 12}},
+          {Label{"Mod"}, InputField{key(kModKey), "", {}}, Button{std::string(kChooseMod), ""}},
           {CheckBox{key(kSafeKey), "Safe identifiers", false},
            CheckBox{key(kTypedKey), "Show texts as typed", false},
            CheckBox{key(kWrapKey), "Wrap long lines", false}, Label{"Input"},
@@ -293,9 +303,10 @@ WindowLayout mainFormLayout() {
           {TextBox{key(kContentKey), std::string(forwardSample), 62, 7, "Changelog"},
            GamePreview{key(kPreviewKey), "Game preview"}},
           {ProblemList{key(kProblemsKey), 4, "Problems"}},
-          {Button{std::string(kSubmit), "Ctrl+Return"}, Button{std::string(kCancel), "Esc"},
-           Button{std::string(kSwap), ""}, Button{std::string(kOpen), "Ctrl+O"},
-           Button{std::string(kSave), "Ctrl+S"}, Button{std::string(kSaveAs), "Ctrl+Shift+S"}},
+          {Button{std::string(kSubmit), "Ctrl+Return"}, Button{std::string(kTry), "F5"},
+           Button{std::string(kCancel), "Esc"}, Button{std::string(kSwap), ""},
+           Button{std::string(kOpen), "Ctrl+O"}, Button{std::string(kSave), "Ctrl+S"},
+           Button{std::string(kSaveAs), "Ctrl+Shift+S"}},
       }};
 }
 
@@ -319,10 +330,17 @@ int runMainForm(Toolkit& toolkit, const std::optional<std::string>& file) {
   // holds anything else.
   Text lastSet = std::make_shared<const std::string>(window->text(contentKey));
   std::size_t cursorLine = 1;  // the box's line under its cursor, which the preview marks
+  // The script error the engine of the last try stopped on, listed first.
+  std::optional<ProblemRow> gameStopped;
   const auto refresh = [&] {
-    window->refreshBeside(
-        problemsKey, contentKey, std::string(kPreviewKey),
-        [values, content, windowType] { return refreshOf(values, content, windowType); });
+    window->refreshBeside(problemsKey, contentKey, std::string(kPreviewKey),
+                          [values, content, windowType, gameStopped] {
+                            Refresh refresh = refreshOf(values, content, windowType);
+                            if (gameStopped) {
+                              refresh.problems.insert(refresh.problems.begin(), *gameStopped);
+                            }
+                            return refresh;
+                          });
   };
   const auto put = [&](Text text) {
     window->setText(contentKey, *text);
@@ -383,6 +401,90 @@ int runMainForm(Toolkit& toolkit, const std::optional<std::string>& file) {
       toolkit.showMessage("Cannot open the file", error);
     }
   };
+  // The folders of the tries whose games have not ended; they go with the
+  // form at the latest.
+  struct TryFolders {
+    std::vector<std::string> folders;
+    ~TryFolders() {
+      for (const std::string& folder : folders) removeTryFolder(folder);
+    }
+  } tries;
+  // The engine's program for each Engine choice, once the user has shown
+  // where it is.
+  std::map<std::string, std::string> programs;
+  const auto tryInGame = [&] {
+    const ConversionSettings settings = settingsOf(values);
+    // The changelog the box gives: its own, its Markdown's, or that of its
+    // value lists.
+    Text changelog;
+    if (windowType) {
+      ForwardInput input = forwardInput(values, content);
+      changelog = input.markdown
+                      ? std::make_shared<const std::string>(std::move(input.markdown->changelog))
+                      : input.changelog;
+    } else {
+      changelog = std::make_shared<const std::string>(menuToChangelog(settings, linesOf(*content)));
+    }
+    const mod::ChangelogFiles files = mod::changelogFiles(settings, linesOf(*changelog));
+    if (!files.error.empty()) {
+      toolkit.showMessage("Cannot try the changelog", sentence(files.error));
+      return;
+    }
+    const std::string& modPath = valueOf(values, kModKey);
+    std::error_code unknown;
+    if (!modPath.empty() && !std::filesystem::exists(modPath, unknown)) {
+      toolkit.showMessage("Cannot try the changelog", "There is no mod at " + modPath + ".");
+      return;
+    }
+    const std::string& choice = valueOf(values, kEngineKey);
+    std::optional<std::string> program;
+    if (const auto known = programs.find(choice); known != programs.end()) program = known->second;
+    if (!program) {
+      const char* path = std::getenv("PATH");
+      program = findProgram(enginePrograms(settings.engines), path != nullptr ? path : "");
+    }
+    if (!program) {
+      program = toolkit.chooseFileToOpen("Where is the program of " + choice + "?");
+      if (!program) return;
+      programs[choice] = *program;
+    }
+    std::string error;
+    const auto folder = makeTryFolder(error);
+    if (!folder) {
+      toolkit.showMessage("Cannot try the changelog", sentence(error));
+      return;
+    }
+    const std::string pk3 = *folder + "/changelog.pk3";
+    error = mod::writeChangelogPk3(pk3, files.files).error;
+    if (error.empty()) {
+      error = window->startProgram(
+          {*program, gameArguments(modPath, pk3, settings.versionName), *folder});
+    }
+    if (!error.empty()) {
+      removeTryFolder(*folder);
+      toolkit.showMessage("Cannot try the changelog", sentence(error));
+      return;
+    }
+    tries.folders.push_back(*folder);
+    if (gameStopped) {
+      gameStopped.reset();
+      refresh();
+    }
+  };
+  // A game of a try has ended: its folder goes, and a script error it
+  // stopped on at start is listed.
+  const auto gameEnded = [&](const Event& event) {
+    const auto found = std::find(tries.folders.begin(), tries.folders.end(), event.path);
+    if (found == tries.folders.end()) return;
+    tries.folders.erase(found);
+    removeTryFolder(event.path);
+    if (event.seconds > kStartSeconds) return;
+    if (const auto error = scriptError(event.output, event.path)) {
+      gameStopped = ProblemRow{0, std::string(kGameStopped) + *error};
+      refresh();
+    }
+  };
+
   if (file) {
     load(*file);
   } else {
@@ -424,6 +526,8 @@ int runMainForm(Toolkit& toolkit, const std::optional<std::string>& file) {
       window->markGameLine(std::string(kPreviewKey), cursorLine);
     } else if (event.kind == Event::Kind::FileDropped) {
       load(event.path);
+    } else if (event.kind == Event::Kind::ProgramEnded) {
+      gameEnded(event);
     } else if (event.kind != Event::Kind::Button) {
       continue;
     } else if (event.button == kSubmit) {
@@ -439,6 +543,13 @@ int runMainForm(Toolkit& toolkit, const std::optional<std::string>& file) {
       put(std::make_shared<const std::string>(windowType ? forwardSample : reverseSample));
     } else if (event.button == kOpen) {
       if (const auto path = toolkit.chooseFileToOpen("Open a changelog")) load(*path);
+    } else if (event.button == kTry) {
+      tryInGame();
+    } else if (event.button == kChooseMod) {
+      if (const auto path = toolkit.chooseMod("Choose your mod")) {
+        window->setText(std::string(kModKey), *path);
+        values[std::string(kModKey)] = *path;
+      }
     }
   }
   if (cancel == -1) return 0;

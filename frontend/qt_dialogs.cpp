@@ -63,12 +63,11 @@ void saveTextAs(QWidget& parent, const std::string& text) {
   }
 }
 
-void saveIntoModAsked(QWidget& parent, const std::function<ModSaved(const std::string&)>& save) {
-  QMessageBox which(QMessageBox::Question, "Save into Mod",
-                    "Save the changelog's three files into a pk3 or into a mod folder? Nothing "
-                    "else of the mod changes.",
-                    QMessageBox::Cancel, &parent);
-  which.setObjectName("saveIntoModChoice");
+std::optional<std::string> askModPath(QWidget* parent, const std::string& title,
+                                      const std::string& question) {
+  QMessageBox which(QMessageBox::Question, toQt(title), toQt(question), QMessageBox::Cancel,
+                    parent);
+  which.setObjectName("modChoice");
   QPushButton* pk3 = which.addButton("A pk3...", QMessageBox::AcceptRole);
   pk3->setObjectName("A pk3...");
   QPushButton* folder = which.addButton("A Folder...", QMessageBox::AcceptRole);
@@ -76,19 +75,27 @@ void saveIntoModAsked(QWidget& parent, const std::function<ModSaved(const std::s
   which.exec();
   QString path;
   if (which.clickedButton() == pk3) {
-    path = QFileDialog::getOpenFileName(&parent, "Save into a pk3", {},
+    path = QFileDialog::getOpenFileName(parent, toQt(title), {},
                                         "Mods (*.pk3 *.pk7 *.zip);;All files (*)");
   } else if (which.clickedButton() == folder) {
-    path = QFileDialog::getExistingDirectory(&parent, "Save into a mod folder");
+    path = QFileDialog::getExistingDirectory(parent, toQt(title));
   }
-  if (path.isEmpty()) return;
-  const ModSaved saved = save(path.toStdString());
+  if (path.isEmpty()) return std::nullopt;
+  return path.toStdString();
+}
+
+void saveIntoModAsked(QWidget& parent, const std::function<ModSaved(const std::string&)>& save) {
+  const auto path = askModPath(&parent, "Save into Mod",
+                               "Save the changelog's three files into a pk3 or into a mod "
+                               "folder? Nothing else of the mod changes.");
+  if (!path) return;
+  const ModSaved saved = save(*path);
   if (!saved.error.empty()) {
     QMessageBox::warning(&parent, "Cannot save into the mod", toQt(saved.error));
     return;
   }
   QString text =
-      "Wrote menudef.changelog, cvarinfo.changelog and keyconf.changelog into " + path + ".";
+      "Wrote menudef.changelog, cvarinfo.changelog and keyconf.changelog into " + toQt(*path) + ".";
   for (const std::string& warning : saved.warnings) text += "\n\nWarning: " + toQt(warning);
   QMessageBox::information(&parent, "Saved into the mod", text);
 }

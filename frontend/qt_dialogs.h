@@ -22,6 +22,12 @@ std::string askQuestion(const Question& question);
 // A warning (object name "message") until acknowledged.
 void tell(const std::string& title, const std::string& text);
 
+// A pk3 or a mod folder, asked of the user: first which of the two (the
+// question is "modChoice", its buttons "A pk3..." and "A Folder..."), then
+// where; none when cancelled.
+std::optional<std::string> askModPath(QWidget* parent, const std::string& title,
+                                      const std::string& question);
+
 // Writes `text` to a file the user picks, whole or not at all.
 void saveTextAs(QWidget& parent, const std::string& text);
 

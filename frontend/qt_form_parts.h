@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,14 +22,29 @@ namespace varnholt::gui {
 class ChangelogBox;
 class GameMenuView;
 
-// Where a row's parts go: side by side in its line or, for the box's row, in
-// a splitter.
+// Where a row's parts go: side by side in its line, in a splitter for the
+// box's row, or for a row of a label and its field, in a grid row whose
+// first column holds the labels of the rows around it.
 struct Place {
   QHBoxLayout* line = nullptr;
   QSplitter* splitter = nullptr;
+  QGridLayout* grid = nullptr;
+  int gridRow = 0;
+  int gridColumn = 0;
+  int gridParts = 0;               // the parts of the row: the last spans the columns left
   QLabel* pendingLabel = nullptr;  // a label waiting for the part it names
 
   void put(QWidget* widget, int stretch = 0) {
+    if (grid != nullptr) {
+      // The field's column takes the room; a field of a fixed width keeps
+      // to its left.
+      const Qt::Alignment align = gridColumn == 1 && widget->maximumWidth() < QWIDGETSIZE_MAX
+                                      ? Qt::AlignLeft
+                                      : Qt::Alignment();
+      const bool last = gridColumn == gridParts - 1;
+      grid->addWidget(widget, gridRow, gridColumn++, 1, last ? -1 : 1, align);
+      return;
+    }
     if (splitter == nullptr) {
       line->addWidget(widget, stretch);
       return;

@@ -170,5 +170,4 @@ void TextView::resizeEvent(QResizeEvent* event) {
   updateScrollBars();
 }
 
-
 }  // namespace varnholt::gui

@@ -39,6 +39,11 @@ std::optional<std::string> QtToolkit::chooseFileToOpen(const std::string& title)
   return askFileToOpen(title);
 }
 
+std::optional<std::string> QtToolkit::chooseMod(const std::string& title) {
+  return askModPath(QApplication::activeWindow(), title,
+                    "Is your mod a pk3 or a folder? It loads first, and the changelog over it.");
+}
+
 std::string QtToolkit::ask(const Question& question) { return askQuestion(question); }
 
 void QtToolkit::showMessage(const std::string& title, const std::string& text) {

@@ -22,6 +22,7 @@ class QtToolkit : public Toolkit {
   std::unique_ptr<Window> openWindow(const WindowLayout& layout) override;
   std::optional<std::string> chooseFileToOpen(const std::string& title) override;
   std::optional<std::string> chooseFileToSave(const std::string& title) override;
+  std::optional<std::string> chooseMod(const std::string& title) override;
   std::string ask(const Question& question) override;
   void showMessage(const std::string& title, const std::string& text) override;
   void showResult(ResultView view) override;

@@ -1,5 +1,6 @@
 #include "frontend/qt_window.h"
 
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -38,6 +39,26 @@ QtWindow::QtWindow(const WindowLayout& layout)
 QtWindow::~QtWindow() = default;
 
 void QtWindow::addRow(const Row& row, QVBoxLayout& rows) {
+  // A label and its field (and perhaps a button for it): a row of the grid
+  // that the rows of that kind around it share.
+  if (row.size() >= 2 && std::holds_alternative<Label>(row[0]) &&
+      std::holds_alternative<InputField>(row[1])) {
+    if (fieldGrid_ == nullptr) {
+      fieldGrid_ = new QGridLayout;
+      fieldGrid_->setColumnStretch(1, 1);
+      rows.addLayout(fieldGrid_);
+      fieldRows_ = 0;
+    }
+    Place place;
+    place.grid = fieldGrid_;
+    place.gridRow = fieldRows_++;
+    place.gridParts = static_cast<int>(row.size());
+    for (const Element& element : row) {
+      std::visit([&](const auto& e) { addElement(e, place, parts_); }, element);
+    }
+    return;
+  }
+  fieldGrid_ = nullptr;  // the next field row starts a grid of its own
   auto* line = new QHBoxLayout;
   // The box takes the room a larger window gives, the problems some of it.
   const bool box = std::any_of(row.begin(), row.end(),
@@ -133,6 +154,8 @@ void QtWindow::setText(const std::string& key, const std::string& text) {
   if (const auto found = parts_.boxes.find(key); found != parts_.boxes.end()) {
     found->second->setUtf8Text(text);
     events_.forgetEdits();  // the program's own change is no edit
+  } else if (const auto field = parts_.fields.find(key); field != parts_.fields.end()) {
+    field->second->setText(toQt(text));
   }
 }
 
@@ -165,6 +188,8 @@ void QtWindow::goToLine(const std::string& boxKey, std::size_t line) {
   box.ensureLineVisible(index);
   box.setFocus();
 }
+
+std::string QtWindow::startProgram(const ProgramStart& start) { return programs_.start(start); }
 
 void QtWindow::close() {
   events_.close();

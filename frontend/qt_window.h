@@ -2,12 +2,14 @@
 // from a layout, its event queue and the worker its refreshes run on.
 #pragma once
 
+#include <QGridLayout>
 #include <QSplitter>
 #include <string>
 
 #include "frontend/qt_event_queue.h"
 #include "frontend/qt_form_parts.h"
 #include "frontend/qt_form_widget.h"
+#include "frontend/qt_program_runner.h"
 #include "frontend/qt_refresh_worker.h"
 #include "frontend/toolkit.h"
 
@@ -30,6 +32,7 @@ class QtWindow : public Window {
   void setProblems(const std::string& listKey, const std::string& boxKey,
                    const std::vector<ProblemRow>& rows) override;
   void goToLine(const std::string& boxKey, std::size_t line) override;
+  std::string startProgram(const ProgramStart& start) override;
   void close() override;
 
  private:
@@ -42,6 +45,9 @@ class QtWindow : public Window {
   FormWidget form_;
   EventQueue events_;
   FormParts parts_{events_};
+  ProgramRunner programs_{events_};
+  QGridLayout* fieldGrid_ = nullptr;  // the grid the last row of a label and its field went to
+  int fieldRows_ = 0;
   QSplitter* boxRow_ = nullptr;
   bool boxRowSplit_ = false;  // whether the window's width has set the split
   // Where refreshes show: the keys given with the first one.
