@@ -60,7 +60,7 @@ GameMenuView::GameMenuView(const GameTab& tab)
       iwadFont_(tab.iwadFont),
       font_(profileOf(tab.engines.front()), tab.iwadFont) {
   setUp("gameView", "In the game");
-  show(tab.engines.front(), tab.screens.front());
+  draw(tab.engines.front(), tab.screens.front());
 }
 
 GameMenuView::GameMenuView(const QString& objectName, const QString& accessibleName)
@@ -119,12 +119,12 @@ void GameMenuView::markRow(int r) {
   viewport()->update();
 }
 
-void GameMenuView::show(Engine engine, const GameScreen& screen) {
+void GameMenuView::draw(Engine engine, const GameScreen& screen) {
   if (rowsFor_ && (rows_.empty() || engine != engine_)) rows_ = rowsFor_(engine);
   lay(engine, screen);
 }
 
-void GameMenuView::show(std::vector<GameRow> rows, Engine engine, const GameScreen& screen,
+void GameMenuView::draw(std::vector<GameRow> rows, Engine engine, const GameScreen& screen,
                         const IwadFont& iwadFont) {
   rows_ = std::move(rows);
   iwadFont_ = iwadFont;
@@ -178,6 +178,7 @@ void GameMenuView::fit() {
 
   QScrollBar& across = *horizontalScrollBar();
   const int width = static_cast<int>(std::ceil(units * zoom_));
+  margin_ = std::max(0, (viewport()->width() - width) / 2);
   across.setRange(0, std::max(0, width - viewport()->width()));
   across.setPageStep(viewport()->width());
   across.setSingleStep(8 * zoom_);
@@ -365,7 +366,8 @@ void GameMenuView::paintEvent(QPaintEvent* event) {
   const QRect dirty = event->rect();
   painter.fillRect(dirty, Qt::black);
   const int down = verticalScrollBar()->value();
-  painter.translate(-horizontalScrollBar()->value(), 0);
+  // A menu narrower than the view stands in its middle.
+  painter.translate(margin_ - horizontalScrollBar()->value(), 0);
   const int first = std::max(0, rowAt(dirty.top() + down) - 1);
   const int last = std::min(static_cast<int>(rows_.size()) - 1, rowAt(dirty.bottom() + down) + 1);
   for (int r = first; r <= last; ++r) paintRow(painter, r, rowTop(r) - down);
@@ -380,7 +382,7 @@ void GameMenuView::paintRow(QPainter& painter, int r, int top) {
   const GameRow& row = rows_[static_cast<std::size_t>(r)];
   const int height = r == 0 ? titleHeight() : rowHeight();
   // Row marks span what is in sight, wherever the view is scrolled.
-  const int left = horizontalScrollBar()->value();
+  const int left = horizontalScrollBar()->value() - margin_;
   const int across = viewport()->width();
   if (!row.problem.empty()) {
     painter.fillRect(left, top, across, height, QColor(0x3a, 0x08, 0x08));

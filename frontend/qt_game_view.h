@@ -36,7 +36,7 @@ class GameMenuView : public QAbstractScrollArea, public ReadableText {
   // picked.
   explicit GameMenuView(const GameTab& tab);
 
-  // The form's preview: the rows are handed over with show(rows, ...). It
+  // The form's preview: the rows are handed over with draw(rows, ...). It
   // takes the keyboard: the arrows move the mark, Enter activates its row.
   GameMenuView(const QString& objectName, const QString& accessibleName);
 
@@ -52,10 +52,10 @@ class GameMenuView : public QAbstractScrollArea, public ReadableText {
   void markRow(int r);
 
   // Draws the menu as `engine` shows it on `screen`.
-  void show(Engine engine, const GameScreen& screen);
+  void draw(Engine engine, const GameScreen& screen);
 
   // Draws `rows`, as `engine` draws them, on `screen`.
-  void show(std::vector<GameRow> rows, Engine engine, const GameScreen& screen,
+  void draw(std::vector<GameRow> rows, Engine engine, const GameScreen& screen,
             const IwadFont& iwadFont);
 
   int readableLength() const override;
@@ -113,6 +113,7 @@ class GameMenuView : public QAbstractScrollArea, public ReadableText {
   int start_ = 0;
   int room_ = 0;
   int zoom_ = 1;
+  int margin_ = 0;  // left of the menu, when it is narrower than the view
   int marked_ = -1;
   std::size_t markedLine_ = 0;
   bool keepRightEdge_ = true;   // sideways, the view follows the screen's edge until scrolled

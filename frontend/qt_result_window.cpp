@@ -126,7 +126,7 @@ class ResultWindow : public QDialog {
     }
     const auto redraw = [this, engines, screens] {
       const GameTab& shown = *view_.game;
-      game_->show(shown.engines[static_cast<std::size_t>(std::max(0, engines->currentIndex()))],
+      game_->draw(shown.engines[static_cast<std::size_t>(std::max(0, engines->currentIndex()))],
                   shown.screens[static_cast<std::size_t>(std::max(0, screens->currentIndex()))]);
     };
     QObject::connect(engines, &QComboBox::currentIndexChanged, this, redraw);

@@ -125,7 +125,7 @@ void QtWindow::setTitle(const std::string& title) { form_.setWindowTitle(toQt(ti
 
 void QtWindow::showGame(const std::string& key, GameFrame frame) {
   if (const auto found = parts_.previews.find(key); found != parts_.previews.end()) {
-    found->second->show(std::move(frame.rows), frame.engine, frame.screen, frame.iwadFont);
+    found->second->draw(std::move(frame.rows), frame.engine, frame.screen, frame.iwadFont);
   }
 }
 
