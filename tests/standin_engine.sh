@@ -3,7 +3,8 @@
 # its arguments, one a line, to $VARNHOLT_STANDIN_RECORD/arguments and copies
 # each file named after -file into that folder, then writes "done" there.
 # With VARNHOLT_STANDIN_ERROR set it stops as an engine does on a script
-# error in the last file's MENUDEF: it prints where, then that text.
+# error in the last file's MENUDEF: it prints where (line
+# $VARNHOLT_STANDIN_LINE, 7 unless set), then that text.
 record=${VARNHOLT_STANDIN_RECORD:?}
 : > "$record/arguments.part"
 for argument in "$@"; do printf '%s\n' "$argument" >> "$record/arguments.part"; done
@@ -20,6 +21,7 @@ done
 : > "$record/done"
 if [ -n "${VARNHOLT_STANDIN_ERROR:-}" ]; then
   echo "GZDoom stand-in: loading $last"
-  printf 'Script error, "%s:menudef.changelog" line 7:\n%s\n' "$last" "$VARNHOLT_STANDIN_ERROR" >&2
+  printf 'Script error, "%s:menudef.changelog" line %s:\n%s\n' "$last" \
+    "${VARNHOLT_STANDIN_LINE:-7}" "$VARNHOLT_STANDIN_ERROR" >&2
   exit 1
 fi
