@@ -59,8 +59,8 @@ constexpr OptionSpec kOptionTable[] = {
      "for a FILE ending in .md or .markdown, else changelog",
      nullptr, [](Options& o) { return &o.from; }},
     {"--engine", "", "NAME[,NAME...]",
-     "The engines the MENUDEF is for: gzdoom (uzdoom, vkdoom), lzdoom, zandronum, zdoom or all",
-     nullptr, [](Options& o) { return &o.engines; }},
+     "The engines the MENUDEF is for: ", nullptr, [](Options& o) { return &o.engines; },
+     engineNames},
     {"--screens", "", "WxH[,WxH...]",
      "The screens whose width the warnings and --wrap check (default 1920x1080, 2560x1440, "
      "1366x768, 3840x2160, 1920x1200, 3440x1440)",
@@ -501,10 +501,12 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     const std::string names = entry.shortName.empty()
                                   ? std::string(entry.name)
                                   : std::string(entry.shortName) + "," + std::string(entry.name);
+    const std::string help =
+        std::string(entry.help) + (entry.helpTail != nullptr ? entry.helpTail() : "");
     if (entry.flag != nullptr) {
-      app.add_flag(names, *entry.flag(options), std::string(entry.help));
+      app.add_flag(names, *entry.flag(options), help);
     } else {
-      app.add_option(names, *entry.text(options), std::string(entry.help))
+      app.add_option(names, *entry.text(options), help)
           ->type_name(std::string(entry.valueName))
           ->capture_default_str();
     }

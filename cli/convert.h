@@ -75,6 +75,8 @@ struct OptionSpec {
   std::string_view help;
   bool* (*flag)(Options&) = nullptr;
   std::string* (*text)(Options&) = nullptr;
+  // What follows `help`, from a table of its own (the engines' names).
+  std::string (*helpTail)() = nullptr;
 
   bool takesValue() const { return text != nullptr && flag == nullptr; }
   bool valueIsOptional() const { return text != nullptr && flag != nullptr; }

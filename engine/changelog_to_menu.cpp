@@ -4,19 +4,15 @@
 #include <utility>
 
 #include "engine/detail/changelog_walker.h"
-#include "engine/detail/menudef_text.h"
 #include "engine/detail/output.h"
-#include "engine/detail/wrap.h"
+#include "engine/detail/plan.h"
 
 namespace varnholt {
 
 namespace {
 
 using detail::ChangelogWalker;
-
-constexpr std::string_view kRule =
-    "===============================================================";
-static_assert(kRule.size() == 63);
+using detail::ConversionPlan;
 
 // The walking state plus the identifier's fixed part (versionName, section
 // name, "_") with what stands before it, rebuilt only when a section line
@@ -24,8 +20,8 @@ static_assert(kRule.size() == 63);
 class IdentifierWalker {
  public:
   // `before` is written ahead of each identifier.
-  IdentifierWalker(const ConversionSettings& settings, std::string before)
-      : settings_(settings), before_(std::move(before)), walker_(settings.safeIdentifiers) {
+  IdentifierWalker(const ConversionPlan& plan, std::string before)
+      : plan_(plan), before_(std::move(before)), walker_(plan.safeIdentifiers()) {
     rebuildStem();
   }
 
@@ -51,80 +47,60 @@ class IdentifierWalker {
  private:
   void rebuildStem() {
     stem_ = before_;
-    detail::appendIdentifierStem(settings_, walker_.sectionName(), walker_.use(), stem_);
+    plan_.appendIdentifierStem(walker_.sectionName(), walker_.use(), stem_);
   }
 
-  const ConversionSettings& settings_;
+  const ConversionPlan& plan_;
   const std::string before_;
   ChangelogWalker walker_;
   std::string stem_;
 };
 
-// How many rows the settings give a section or item line.
-std::size_t rowCount(const ConversionSettings& settings, std::span<const detail::RowRoom> rooms,
-                     ChangelogWalker::Kind kind, std::string_view line) {
-  if (rooms.empty()) return 1;
-  return detail::wrapRows(line, detail::prefixOf(settings, kind), settings.asTyped, rooms,
-                          !settings.noColourCodes)
-      .size();
-}
-
-void writeMenu(const ConversionSettings& settings, std::span<const std::string_view> lines,
+void writeMenu(const ConversionPlan& plan, std::span<const std::string_view> lines,
                detail::Output& out) {
   out.put("OptionMenu \"");
-  out.put(settings.versionName);
+  out.put(plan.versionName());
   out.put("Changelog\"\n{\n\tTitle \"");
-  out.put(settings.versionName);
+  out.put(plan.versionName());
   out.put(" Changelog\"\n\tStaticText \"");
-  out.put(kRule);
+  out.put(plan.rule());
   out.put("\",1\n\tStaticText \"\"");
 
-  const std::vector<detail::RowRoom> rooms = detail::rowRooms(settings);
-  IdentifierWalker entries(settings, "\n\tOption \"\", \"" + settings.cvar + "\", \"");
+  IdentifierWalker entries(plan, "\n\tOption \"\", \"" + plan.cvar() + "\", \"");
+  const bool wraps = !plan.wrapRooms().empty();
   for (std::string_view line : lines) {
     const auto kind = entries.step(line);
     if (kind == ChangelogWalker::Kind::Empty) {
       out.put("\n\tStaticText \"\"");
       continue;
     }
-    const std::size_t rows = rowCount(settings, rooms, kind, line);
+    const std::size_t rows = wraps ? plan.rowsOf(line, plan.writingOf(kind)).size() : 1;
     for (std::size_t row = 0; row < rows; ++row) entries.putIdentifier(out, row, "\"");
   }
 
   out.put("\n\tStaticText \"\"\n\tStaticText \"");
-  out.put(kRule);
+  out.put(plan.rule());
   out.put("\",1\n}\n");
 
   // A second walk with a fresh state gives every value list the identifier
   // of its menu entry.
-  const std::string sectionValueHead = "{0, \"" + settings.prefix1;
-  const std::string itemValueHead = "{0, \"" + settings.prefix2;
-  const auto removed =
-      detail::removedPieces(settings.versionName, settings.prefix1, settings.prefix2);
-  IdentifierWalker values(settings, "\nOptionValue ");
+  IdentifierWalker values(plan, "\nOptionValue ");
+  std::string escaped;
   for (std::string_view line : lines) {
     const auto kind = values.step(line);
     if (kind == ChangelogWalker::Kind::Empty) continue;
-    const bool section = kind == ChangelogWalker::Kind::Section;
-    const std::string& prefix = detail::prefixOf(settings, kind);
+    const detail::LineWriting& writing = plan.writingOf(kind);
     const auto putValueList = [&](std::size_t row, std::string_view text) {
-      values.putIdentifier(out, row, section ? sectionValueHead : itemValueHead);
+      values.putIdentifier(out, row, writing.valueHead);
       if (row > 0) out.put(detail::kContinuationIndent);
-      if (settings.asTyped) {
-        const std::string before =
-            row == 0 ? prefix : prefix + std::string(detail::kContinuationIndent);
-        out.put(detail::escapeAsTyped(text, before, removed, !settings.noColourCodes));
-      } else {
-        out.put(text);
-      }
+      out.put(plan.written(text, writing, row, escaped));
       out.put("\"}");
     };
-    if (rooms.empty()) {
+    if (!wraps) {
       putValueList(0, line);
       continue;
     }
-    const auto rows =
-        detail::wrapRows(line, prefix, settings.asTyped, rooms, !settings.noColourCodes);
+    const auto rows = plan.rowsOf(line, writing);
     for (std::size_t row = 0; row < rows.size(); ++row) putValueList(row, rows[row]);
   }
 }
@@ -133,12 +109,14 @@ void writeMenu(const ConversionSettings& settings, std::span<const std::string_v
 
 std::string changelogToMenu(const ConversionSettings& settings,
                             std::span<const std::string_view> content_list) {
-  return detail::writtenWhole([&](detail::Output& out) { writeMenu(settings, content_list, out); });
+  const ConversionPlan plan(settings);
+  return detail::writtenWhole([&](detail::Output& out) { writeMenu(plan, content_list, out); });
 }
 
 void streamChangelogToMenu(const ConversionSettings& settings,
                            std::span<const std::string_view> content_list, const ChunkSink& sink) {
-  detail::writtenTo(sink, [&](detail::Output& out) { writeMenu(settings, content_list, out); });
+  const ConversionPlan plan(settings);
+  detail::writtenTo(sink, [&](detail::Output& out) { writeMenu(plan, content_list, out); });
 }
 
 }  // namespace varnholt

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/detail/text_ops.h"
+#include "engine/text_ops.h"
 
 namespace varnholt {
 
@@ -12,26 +12,39 @@ namespace {
 // string decoding (strbin1), the string table lookup of option texts, the
 // font of option values and the option menu's layout, the colour table, and
 // what the CVARINFO and MENUDEF parsers accept.
+// The glyphs zdoom.pk3 and zandronum.pk3 add to the small font, at their
+// Latin-1 places.
+constexpr std::u32string_view kEnginePk3Glyphs = U"¿ÁÄÅÉÍÑÓÖÚÜß";
+// The glyphs LZDoom 3.88's game_support.pk3 adds: the accented capitals of
+// Latin-1, the sharp s, and the capitals of Russian.
+constexpr std::u32string_view kGameSupportGlyphs =
+    U"ÀÁÂÃÄÅÇÈÉÊËÌÍÎÏÑÒÓÔÕÖØÙÚÛÜÝß"
+    U"ЁАБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ";
+
 constexpr EngineProfile kProfiles[] = {
     {Engine::GZDoom, "gzdoom", "GZDoom", "uzdoom,vkdoom",
      /*looksUpDollar=*/true, /*octalDropsNext=*/false,
      /*drawsUtf8=*/true, /*lastColourLetter=*/'z', /*knowsLateNamedColours=*/true,
-     ValueFont::NewSmallFont, /*valueStart=*/14, MenuScale::HeldWidth,
+     ValueFont::NewSmallFont, /*ownGlyphs=*/U"", /*pipeLostInTheMove=*/false, /*valueStart=*/14,
+     MenuScale::HeldWidth,
      /*hasAddOptionMenu=*/true, /*cvarinfoNosave=*/true},
     {Engine::LZDoom388, "lzdoom", "LZDoom 3.88", "",
      /*looksUpDollar=*/true, /*octalDropsNext=*/false,
      /*drawsUtf8=*/true, /*lastColourLetter=*/'z', /*knowsLateNamedColours=*/true,
-     ValueFont::IwadSmallFont, /*valueStart=*/-142, MenuScale::CleanFactors,
+     ValueFont::IwadSmallFont, kGameSupportGlyphs, /*pipeLostInTheMove=*/false,
+     /*valueStart=*/-142, MenuScale::CleanFactors,
      /*hasAddOptionMenu=*/true, /*cvarinfoNosave=*/true},
     {Engine::Zandronum, "zandronum", "Zandronum", "",
      /*looksUpDollar=*/false, /*octalDropsNext=*/true,
      /*drawsUtf8=*/false, /*lastColourLetter=*/'v', /*knowsLateNamedColours=*/false,
-     ValueFont::IwadSmallFont, /*valueStart=*/-142, MenuScale::CleanFactors,
+     ValueFont::IwadSmallFont, kEnginePk3Glyphs, /*pipeLostInTheMove=*/true,
+     /*valueStart=*/-142, MenuScale::CleanFactors,
      /*hasAddOptionMenu=*/false, /*cvarinfoNosave=*/false},
     {Engine::ZDoom, "zdoom", "ZDoom", "",
      /*looksUpDollar=*/false, /*octalDropsNext=*/true,
      /*drawsUtf8=*/false, /*lastColourLetter=*/'v', /*knowsLateNamedColours=*/false,
-     ValueFont::IwadSmallFont, /*valueStart=*/-142, MenuScale::CleanFactors,
+     ValueFont::IwadSmallFont, kEnginePk3Glyphs, /*pipeLostInTheMove=*/true,
+     /*valueStart=*/-142, MenuScale::CleanFactors,
      /*hasAddOptionMenu=*/false, /*cvarinfoNosave=*/false},
 };
 static_assert(std::size(kProfiles) == kEngineCount);
@@ -57,7 +70,7 @@ const EngineProfile& profileOf(Engine engine) {
 std::optional<EngineSet> parseEngineList(std::string_view list) {
   EngineSet set;
   for (const std::string_view part : splitAtCommas(list)) {
-    const std::string name = detail::lowerAscii(part);
+    const std::string name = lowerAscii(part);
     if (name == "all") {
       set = set | EngineSet::all();
       continue;

@@ -41,6 +41,13 @@ struct EngineProfile {
   char lastColourLetter;       // \ca up to this letter give colours
   bool knowsLateNamedColours;  // \c[Ice], [Fire], [Sapphire] and [Teal]
   ValueFont font;
+  // The small-font glyphs the engine's own pk3 adds to the IWAD's, by
+  // character (code point), each 8 units wide.
+  std::u32string_view ownGlyphs;
+  // Doom's STCFN121 is a "|" misnamed as "y": moved to its place, it is
+  // lost again when the engine clears that place for STCFN124, so "|" has
+  // no glyph at all.
+  bool pipeLostInTheMove;
   int valueStart;  // where a value starts, in menu units from the screen's centre line
   MenuScale scale;
   // What the engine's other lumps take.

@@ -5,19 +5,16 @@
 
 #include "engine/detail/changelog_walker.h"
 #include "engine/detail/menudef_text.h"
-#include "engine/detail/text_ops.h"
-#include "engine/detail/wrap.h"
+#include "engine/detail/plan.h"
 #include "engine/menu_check.h"
 #include "engine/screen_fit.h"
+#include "engine/text_ops.h"
 
 namespace varnholt {
 
 namespace {
 
 using detail::ChangelogWalker;
-
-constexpr std::string_view kRule =
-    "===============================================================";
 
 // Colours by name for \c[Name], as the engine's colour table spells them
 // (compared without regard to case or blanks).
@@ -63,7 +60,7 @@ constexpr TextColour kHeaderColour = TextColour::Gold;
 
 TextColour namedColour(std::string_view name, TextColour otherwise) {
   std::string key;
-  for (char c : detail::lowerAscii(name)) {
+  for (char c : lowerAscii(name)) {
     if (c != ' ') key.push_back(c);
   }
   for (const auto& [known, colour] : kColourNames) {
@@ -120,26 +117,6 @@ std::vector<TextRun> colourRuns(std::string_view shown, TextColour base,
   return runs;
 }
 
-// The runs' texts as the classic font draws them; UTF-8 fonts draw them as
-// they are.
-void drawWithFont(std::vector<TextRun>& runs, const ValueFontMetrics& font) {
-  if (font.engine().font != ValueFont::IwadSmallFont) return;
-  for (TextRun& run : runs) {
-    std::string drawn;
-    drawn.reserve(run.text.size());
-    if (font.engine().drawsUtf8) {
-      for (std::size_t at = 0; at < run.text.size();) {
-        const char32_t c = detail::nextCodePoint(run.text, at);
-        drawn.push_back(c < 256 ? font.shownByte(static_cast<unsigned char>(c)) : ' ');
-      }
-    } else {
-      for (const char byte : run.text)
-        drawn.push_back(font.shownByte(static_cast<unsigned char>(byte)));
-    }
-    run.text = std::move(drawn);
-  }
-}
-
 void addProblem(std::string& to, const std::string& message) {
   if (!to.empty()) to += '\n';
   to += message;
@@ -180,16 +157,13 @@ std::vector<GameRow> gameMenu(const ConversionSettings& settings,
 std::vector<GameRow> gameMenu(const ConversionSettings& settings,
                               std::span<const std::string_view> content_list, Engine engine,
                               std::span<const MenuProblem> problems) {
+  const detail::ConversionPlan plan(settings);
   const EngineProfile& profile = profileOf(engine);
-  const ValueFontMetrics font(profile, settings.iwadFont);
-  const std::vector<detail::RowRoom> rooms = detail::rowRooms(settings);
   std::vector<GameRow> rows;
   rows.reserve(content_list.size() + 5);
   rows.push_back(
-      {GameRow::Kind::Title, {{settings.versionName + " Changelog", kTitleColour}}, 0, {}});
-  // The classic engines' big font has capitals only, like their small one.
-  if (profile.font == ValueFont::IwadSmallFont) drawWithFont(rows.back().runs, font);
-  rows.push_back({GameRow::Kind::Rule, {{std::string(kRule), kHeaderColour}}, 0, {}});
+      {GameRow::Kind::Title, {{plan.versionName() + " Changelog", kTitleColour}}, 0, {}});
+  rows.push_back({GameRow::Kind::Rule, {{plan.rule(), kHeaderColour}}, 0, {}});
   rows.push_back({GameRow::Kind::Empty, {}, 0, {}});
 
   // Each entry shows the text of the last value list of its identifier, as
@@ -200,17 +174,17 @@ std::vector<GameRow> gameMenu(const ConversionSettings& settings,
     return p.kind == ProblemKind::DuplicateIdentifier && concerns(p);
   });
   struct Entry {
-    std::size_t row;            // in `rows`
-    const std::string* prefix;  // the line's
-    std::size_t part;           // 0 for a line's first row, then its continuation rows
-    std::string_view text;      // the row's part of the line
-    std::string identifier;     // only when names clash
+    std::size_t row;                     // in `rows`
+    const detail::LineWriting* writing;  // the line's
+    std::size_t part;                    // 0 for a line's first row, then its continuation rows
+    std::string_view text;               // the row's part of the line
+    std::string identifier;              // only when names clash
   };
   std::vector<Entry> entries;
   entries.reserve(content_list.size());
   std::vector<std::size_t> firstRowOf(content_list.size(), 0);
   std::unordered_map<std::string, std::size_t> lastOf;  // lower-case identifier to entry
-  ChangelogWalker walker(settings.safeIdentifiers);
+  ChangelogWalker walker(plan.safeIdentifiers());
   for (std::size_t i = 0; i < content_list.size(); ++i) {
     const auto kind = walker.step(content_list[i]);
     firstRowOf[i] = rows.size();
@@ -218,20 +192,18 @@ std::vector<GameRow> gameMenu(const ConversionSettings& settings,
       rows.push_back({GameRow::Kind::Empty, {}, i + 1, {}});
       continue;
     }
-    const std::string* prefix = &detail::prefixOf(settings, kind);
-    const auto parts = detail::wrapRows(content_list[i], *prefix, settings.asTyped, rooms,
-                                        !settings.noColourCodes);
+    const detail::LineWriting* writing = &plan.writingOf(kind);
+    const auto parts = plan.rowsOf(content_list[i], *writing);
     for (std::size_t part = 0; part < parts.size(); ++part) {
-      Entry entry{rows.size(), prefix, part, parts[part], {}};
+      Entry entry{rows.size(), writing, part, parts[part], {}};
       if (clashes) {
-        detail::appendIdentifierStem(settings, walker.sectionName(), walker.use(),
-                                     entry.identifier);
+        plan.appendIdentifierStem(walker.sectionName(), walker.use(), entry.identifier);
         entry.identifier += std::to_string(walker.counter());
         if (part > 0) {
           entry.identifier += detail::kContinuationMark;
           entry.identifier += std::to_string(part);
         }
-        lastOf[detail::lowerAscii(entry.identifier)] = entries.size();
+        lastOf[lowerAscii(entry.identifier)] = entries.size();
       }
       entries.push_back(std::move(entry));
       rows.push_back({GameRow::Kind::Entry, {}, i + 1, {}});
@@ -240,8 +212,6 @@ std::vector<GameRow> gameMenu(const ConversionSettings& settings,
 
   // Most lines hold nothing the engine reads specially: they show after
   // their prefix's runs, in the colour the prefix leaves.
-  const auto removed =
-      detail::removedPieces(settings.versionName, settings.prefix1, settings.prefix2);
   struct PrefixLook {
     std::vector<TextRun> runs;
     TextColour colour = kValueColour;  // in force after the prefix
@@ -256,16 +226,17 @@ std::vector<GameRow> gameMenu(const ConversionSettings& settings,
                         !prefix.ends_with('\\') && !shown.ends_with('\x1c');
     return result;
   };
-  const PrefixLook sectionLook = look(settings.prefix1);
-  const PrefixLook itemLook = look(settings.prefix2);
+  const PrefixLook sectionLook = look(plan.section().prefix);
+  const PrefixLook itemLook = look(plan.item().prefix);
   // A byte loop: find_first_of would search the set once per character.
   const auto plainText = [](std::string_view text) {
     return std::none_of(text.begin(), text.end(),
                         [](char c) { return c == '\\' || c == '"' || c == '\0' || c == '\x1c'; });
   };
+  std::string escaped;
   const auto shownRuns = [&](const Entry& entry) {
-    const std::string& prefix = *entry.prefix;
-    const PrefixLook& prefixLook = &prefix == &settings.prefix1 ? sectionLook : itemLook;
+    const detail::LineWriting& writing = *entry.writing;
+    const PrefixLook& prefixLook = &writing == &plan.section() ? sectionLook : itemLook;
     const std::string_view indent = entry.part > 0 ? detail::kContinuationIndent : "";
     if (prefixLook.plainAfter && plainText(entry.text)) {
       std::vector<TextRun> runs = prefixLook.runs;
@@ -273,11 +244,8 @@ std::vector<GameRow> gameMenu(const ConversionSettings& settings,
       if (!text.empty()) runs.push_back({std::move(text), prefixLook.colour});
       return runs;
     }
-    const std::string before = prefix + std::string(indent);
-    const std::string written =
-        before + (settings.asTyped
-                      ? detail::escapeAsTyped(entry.text, before, removed, !settings.noColourCodes)
-                      : std::string(entry.text));
+    const std::string written = (entry.part > 0 ? writing.continuedPrefix : writing.prefix) +
+                                std::string(plan.written(entry.text, writing, entry.part, escaped));
     return colourRuns(
         detail::decodeEngineText(detail::scannedString(written), profile.octalDropsNext),
         kValueColour, profile);
@@ -285,9 +253,8 @@ std::vector<GameRow> gameMenu(const ConversionSettings& settings,
   for (std::size_t e = 0; e < entries.size(); ++e) {
     const Entry& entry = entries[e];
     GameRow& row = rows[entry.row];
-    const std::size_t shown = clashes ? lastOf[detail::lowerAscii(entry.identifier)] : e;
+    const std::size_t shown = clashes ? lastOf[lowerAscii(entry.identifier)] : e;
     row.runs = shownRuns(entries[shown]);
-    drawWithFont(row.runs, font);
     if (shown != e) {
       addProblem(row.problem, "in the game this row shows the text of line " +
                                   std::to_string(rows[entries[shown].row].line) +
@@ -297,7 +264,7 @@ std::vector<GameRow> gameMenu(const ConversionSettings& settings,
   }
 
   rows.push_back({GameRow::Kind::Empty, {}, 0, {}});
-  rows.push_back({GameRow::Kind::Rule, {{std::string(kRule), kHeaderColour}}, 0, {}});
+  rows.push_back({GameRow::Kind::Rule, {{plan.rule(), kHeaderColour}}, 0, {}});
   for (const MenuProblem& problem : problems) {
     if (!concerns(problem)) continue;
     addProblem(rows[problem.line == 0 ? 0 : firstRowOf[problem.line - 1]].problem, problem.message);
@@ -323,7 +290,7 @@ ShownRow rowInRoom(const GameRow& row, const ValueFontMetrics& font, int room) {
   for (const TextRun& run : row.runs) {
     std::size_t end = 0;
     while (end < run.text.size() && left > 0) {
-      detail::nextCodePoint(run.text, end);
+      nextCodePoint(run.text, end);
       --left;
     }
     if (end > 0) shown.runs.push_back({run.text.substr(0, end), run.colour});

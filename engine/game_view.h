@@ -77,9 +77,10 @@ struct GameRow {
 // row, one row per line, an empty row and a rule. Settings problems are
 // shown on the title row, each row's problems in that engine on its row.
 // Texts that start with "$" are shown as they stand (the game would look
-// them up). The classic engines' texts are as their font draws them:
-// capitals, base letters, and a blank for a glyph it lacks. With wrapping, a
-// long line has one row per part, each with the line's number.
+// them up). Each text is what the engine draws from, decoded: which glyph
+// its font draws for each character, or none, is the font's
+// (engine/game_font.h: ValueFontMetrics::forEachDrawn, shownText). With
+// wrapping, a long line has one row per part, each with the line's number.
 std::vector<GameRow> gameMenu(const ConversionSettings& settings,
                               std::span<const std::string_view> content_list,
                               Engine engine = Engine::GZDoom);

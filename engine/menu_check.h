@@ -40,6 +40,7 @@ enum class ProblemKind {
   GlyphNotInFont,       // a character the engine's font draws otherwise
   ModConflict,          // the mod's own lumps clash with the files written into it
   MarkdownLeftOut,      // what a Markdown changelog holds that the game cannot show
+  FrameCut,             // the menu's frame passes the screen's edges in a chosen engine
 };
 
 struct MenuProblem {

@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "engine/detail/menudef_text.h"
 #include "engine/detail/output.h"
+#include "engine/detail/plan.h"
 #include "engine/detail/value_list.h"
 #include "engine/detail/wrap.h"
 
@@ -13,18 +13,19 @@ namespace {
 
 void writeChangelog(const ConversionSettings& settings, std::span<const std::string_view> lines,
                     detail::Output& out, const DoubtfulLineSink* doubtful = nullptr) {
-  detail::ValueListReader reader(settings);
+  const detail::ConversionPlan plan(settings);
+  detail::ValueListReader reader(plan);
   std::string unescaped;
   // No value before the first line: only a change between two real keys
   // brings an empty line back.
   std::optional<std::string> previousKey;
-  const bool joinRows = settings.wraps();
+  const bool joinRows = plan.joinsRows();
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const detail::ReadLine line = reader.read(lines[i]);
     const bool continuation = joinRows && detail::isContinuationRow(lines[i]);
     if (doubtful != nullptr && (!line.intact || continuation)) (*doubtful)(i);
     if (continuation) {
-      out.put(detail::continuedText(line.text, settings.asTyped, unescaped));
+      out.put(detail::continuedText(line.text, plan.asTyped(), unescaped));
       continue;
     }
     // Each line but the first starts on a new line: the same as a line
@@ -33,7 +34,7 @@ void writeChangelog(const ConversionSettings& settings, std::span<const std::str
     if (previousKey && *previousKey != line.key) out.put("\n");
     if (!previousKey) previousKey.emplace();
     previousKey->assign(line.key);
-    out.put(detail::textGoingBack(line.text, settings.asTyped, unescaped));
+    out.put(detail::textGoingBack(line.text, plan.asTyped(), unescaped));
   }
 }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "engine/detail/text_ops.h"
+#include "engine/text_ops.h"
 
 namespace varnholt {
 
@@ -27,14 +27,14 @@ bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 
 
 std::optional<std::string> cvarinfoProblem(std::string_view cvar) {
   if (cvar.empty()) return "it is empty";
-  if (detail::isAsciiDigit(cvar.front())) return "it starts with a digit";
+  if (isAsciiDigit(cvar.front())) return "it starts with a digit";
   const auto bad = std::find_if(cvar.begin(), cvar.end(), [](char c) {
-    return !isAsciiLetter(c) && !detail::isAsciiDigit(c) && c != '_';
+    return !isAsciiLetter(c) && !isAsciiDigit(c) && c != '_';
   });
   if (bad != cvar.end()) {
     return "it holds characters other than ASCII letters, digits and \"_\"";
   }
-  const std::string lower = detail::lowerAscii(cvar);
+  const std::string lower = lowerAscii(cvar);
   if (std::find(std::begin(kKeywords), std::end(kKeywords), lower) != std::end(kKeywords)) {
     std::string why = "\"";
     why.append(cvar);
@@ -66,7 +66,7 @@ std::string keyconfDefinition(const ConversionSettings& settings, std::string_vi
   lines.append(settings.versionName);
   lines.append(" Changelog\" ");
   for (const char c : settings.versionName) {
-    if (isAsciiLetter(c) || detail::isAsciiDigit(c) || c == '_') lines.push_back(c);
+    if (isAsciiLetter(c) || isAsciiDigit(c) || c == '_') lines.push_back(c);
   }
   lines.append("ChangelogKeys\naddmenukey \"");
   lines.append(label);

@@ -1,10 +1,11 @@
 #include "engine/screen_fit.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/detail/text_ops.h"
+#include "engine/text_ops.h"
 
 namespace varnholt {
 
@@ -13,66 +14,6 @@ namespace {
 constexpr GameScreen kDefaultScreens[] = {
     {1920, 1080}, {2560, 1440}, {1366, 768}, {3840, 2160}, {1920, 1200}, {3440, 1440},
 };
-
-// The code points GZDoom's small font stores 16 pixels wide.
-struct Range {
-  char32_t first, last;
-};
-constexpr Range kDoubleWidth[] = {
-#include "engine/detail/double_width_table.inc"
-};
-
-bool isDoubleWidth(char32_t c) {
-  if (c < kDoubleWidth[0].first) return false;
-  const auto* after = std::upper_bound(std::begin(kDoubleWidth), std::end(kDoubleWidth), c,
-                                       [](char32_t v, const Range& r) { return v < r.first; });
-  return after != std::begin(kDoubleWidth) && c <= std::prev(after)->last;
-}
-
-// The letter an accented Latin-1 letter falls back to when the font lacks it.
-char baseLetter(unsigned char byte) {
-  constexpr struct {
-    unsigned char first, last;
-    char base;
-  } kBases[] = {
-      {0xC0, 0xC5, 'A'}, {0xC7, 0xC7, 'C'}, {0xC8, 0xCB, 'E'}, {0xCC, 0xCF, 'I'}, {0xD1, 0xD1, 'N'},
-      {0xD2, 0xD6, 'O'}, {0xD9, 0xDC, 'U'}, {0xDD, 0xDD, 'Y'}, {0xE0, 0xE5, 'a'}, {0xE7, 0xE7, 'c'},
-      {0xE8, 0xEB, 'e'}, {0xEC, 0xEF, 'i'}, {0xF1, 0xF1, 'n'}, {0xF2, 0xF6, 'o'}, {0xF9, 0xFC, 'u'},
-      {0xFD, 0xFD, 'y'}, {0xFF, 0xFF, 'y'},
-  };
-  for (const auto& range : kBases) {
-    if (byte >= range.first && byte <= range.last) return range.base;
-  }
-  return 0;
-}
-
-bool isAsciiLower(unsigned char byte) { return byte >= 'a' && byte <= 'z'; }
-
-// The Freedoom: Phase 2 widths, "!" to "}" (0 where it has no patch).
-constexpr std::uint8_t kFreedoomAscii[] = {
-    4, 7, 9, 7, 9, 8, 4, 6, 6, 8, 7, 4, 7, 4, 7,  // ! " # $ % & ' ( ) * + , - . /
-    7, 5, 7, 7, 7, 7, 7, 7, 8, 7,                 // 0-9
-    4, 4, 6, 7, 6, 7, 9,                          // : ; < = > ? @
-    9, 8, 8, 8, 7, 7, 7, 7, 6, 7, 7, 7, 9,        // A-M
-    8, 9, 8, 9, 7, 8, 8, 8, 9, 9, 8, 8, 7,        // N-Z
-    6, 7, 6, 7, 7, 4,                             // [ \ ] ^ _ `
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,        // a-m
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,        // n-z
-    7, 4, 7,                                      // { | }
-};
-
-IwadFont makeFreedoomFont() {
-  IwadFont font;
-  for (std::size_t i = 0; i < std::size(kFreedoomAscii); ++i)
-    font.widths[33 + i] = kFreedoomAscii[i];
-  return font;
-}
-
-std::int32_t readInt32(std::string_view bytes, std::size_t at) {
-  std::uint32_t value = 0;
-  for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
-  return static_cast<std::int32_t>(value);
-}
 
 }  // namespace
 
@@ -88,7 +29,7 @@ std::optional<std::vector<GameScreen>> parseScreenList(std::string_view list) {
     if (digits.empty() || digits.size() > 5) return 0;
     int value = 0;
     for (const char c : digits) {
-      if (!detail::isAsciiDigit(c)) return 0;
+      if (!isAsciiDigit(c)) return 0;
       value = value * 10 + (c - '0');
     }
     return value >= 320 && value <= 16384 ? value : 0;
@@ -106,70 +47,6 @@ std::optional<std::vector<GameScreen>> parseScreenList(std::string_view list) {
     if (comma == std::string_view::npos) return screens;
     list.remove_prefix(comma + 1);
   }
-}
-
-const IwadFont& freedoomFont() {
-  static const IwadFont font = makeFreedoomFont();
-  return font;
-}
-
-IwadFontRead readIwadFont(std::string_view wad) {
-  IwadFontRead result;
-  if (wad.size() < 12 || (wad.substr(0, 4) != "IWAD" && wad.substr(0, 4) != "PWAD")) {
-    result.error = "it is not a WAD file (no IWAD or PWAD signature)";
-    return result;
-  }
-  const std::int32_t count = readInt32(wad, 4);
-  const std::int32_t directory = readInt32(wad, 8);
-  if (count < 0 || directory < 0 ||
-      static_cast<std::uint64_t>(directory) + 16ull * static_cast<std::uint64_t>(count) >
-          wad.size()) {
-    result.error = "its lump directory lies outside the file: the WAD is damaged";
-    return result;
-  }
-  // Later lumps of a name replace earlier ones, as in the engines.
-  std::array<std::int32_t, 256> widthOf{};
-  widthOf.fill(-1);
-  for (std::int32_t i = 0; i < count; ++i) {
-    const std::size_t entry =
-        static_cast<std::size_t>(directory) + 16 * static_cast<std::size_t>(i);
-    char name[9] = {};
-    std::memcpy(name, wad.data() + entry + 8, 8);
-    if (std::strncmp(name, "STCFN", 5) != 0 || !detail::isAsciiDigit(name[5]) ||
-        !detail::isAsciiDigit(name[6]) || !detail::isAsciiDigit(name[7])) {
-      continue;
-    }
-    const int code = (name[5] - '0') * 100 + (name[6] - '0') * 10 + (name[7] - '0');
-    if (code < 33 || code > 255) continue;
-    const std::int32_t at = readInt32(wad, entry);
-    const std::int32_t size = readInt32(wad, entry + 4);
-    if (at < 0 || size < 8 ||
-        static_cast<std::uint64_t>(at) + static_cast<std::uint64_t>(size) > wad.size()) {
-      result.error = "the patch STCFN" + std::string(name + 5, 3) +
-                     " lies outside the file: the WAD is damaged";
-      return result;
-    }
-    const int width = static_cast<unsigned char>(wad[static_cast<std::size_t>(at)]) |
-                      static_cast<unsigned char>(wad[static_cast<std::size_t>(at) + 1]) << 8;
-    widthOf[static_cast<std::size_t>(code)] = std::clamp(width, 0, 255);
-  }
-  if (widthOf['y'] >= 0 && (widthOf['x'] < 0 || widthOf['z'] < 0)) {
-    if (widthOf['|'] < 0) widthOf['|'] = widthOf['y'];
-    widthOf['y'] = -1;
-  }
-  IwadFont font;
-  bool any = false;
-  for (std::size_t c = 0; c < 256; ++c) {
-    if (widthOf[c] <= 0) continue;
-    font.widths[c] = static_cast<std::uint8_t>(widthOf[c]);
-    any = true;
-  }
-  if (!any) {
-    result.error = "it holds no small font (no STCFN033 to STCFN255 patches)";
-    return result;
-  }
-  result.font = font;
-  return result;
 }
 
 int menuScale(const EngineProfile& engine, const GameScreen& screen) {
@@ -231,75 +108,23 @@ int entryRoom(const EngineProfile& engine, const GameScreen& screen) {
   return std::max(0, (screen.width - valueStartPixel(engine, screen)) / scale);
 }
 
-ValueFontMetrics::ValueFontMetrics(const EngineProfile& engine, const IwadFont& iwad)
-    : engine_(&engine) {
-  for (std::size_t b = 0; b < 256; ++b) shownBytes_[b] = static_cast<char>(b);
-  if (engine.font == ValueFont::NewSmallFont) {
-    for (Glyph& glyph : byteGlyphs_) glyph = {8, 8};
-    for (const char narrow : std::string_view(".:,;|")) {
-      byteGlyphs_[static_cast<unsigned char>(narrow)].extent = 6;
-    }
-    // Every byte of a character, and a stray continuation byte alone, is
-    // worth 8 units; a character of two bytes may be double width (17).
-    for (std::size_t b = 0; b < 256; ++b) boundPerByte_[b] = b >= 0xC0 && b < 0xE0 ? 9 : 8;
-    mostPerByte_ = 9;
-    return;
-  }
-  const int missing = (iwad.widths['N'] + 1) / 2 > 0 ? (iwad.widths['N'] + 1) / 2 : 4;
-  mostPerByte_ = missing;
-  for (std::size_t b = 0; b < 256; ++b) {
-    const auto byte = static_cast<unsigned char>(b);
-    unsigned char drawn = byte;
-    if (iwad.widths[drawn] == 0 && baseLetter(drawn) != 0) {
-      drawn = static_cast<unsigned char>(baseLetter(drawn));
-    }
-    if (iwad.widths[drawn] == 0 && isAsciiLower(drawn))
-      drawn = static_cast<unsigned char>(drawn - 32);
-    const int width = byte < 33 ? 0 : iwad.widths[drawn];
-    if (width == 0) {
-      byteGlyphs_[b] = {missing, 0};
-      shownBytes_[b] = ' ';
-    } else {
-      byteGlyphs_[b] = {width, width - 1};
-      shownBytes_[b] = static_cast<char>(drawn);
-    }
-    if (b < 32) shownBytes_[b] = static_cast<char>(b);  // control bytes stay what they are
-    mostPerByte_ = std::max(mostPerByte_, byteGlyphs_[b].advance);
-  }
-  for (std::size_t b = 0; b < 256; ++b) {
-    // Drawn as UTF-8, a character takes at most the widest glyph, and a
-    // stray continuation byte is one the font lacks.
-    const int bound = !engine.drawsUtf8 || b < 0x80 ? byteGlyphs_[b].advance
-                      : b >= 0xC0                   ? mostPerByte_
-                                                    : missing;
-    boundPerByte_[b] = static_cast<std::uint8_t>(bound);
-  }
-}
-
-ValueFontMetrics::Glyph ValueFontMetrics::glyph(std::string_view bytes, char32_t c) const {
-  if (engine_->font == ValueFont::NewSmallFont) {
-    if (c < 0x80) return byteGlyph(static_cast<unsigned char>(c));
-    return isDoubleWidth(c) ? Glyph{17, 16} : Glyph{8, 8};
-  }
-  if (engine_->drawsUtf8) {
-    return c < 256 ? byteGlyph(static_cast<unsigned char>(c)) : byteGlyph(0x80);
-  }
-  Glyph whole;
-  for (const char byte : bytes) {
-    const Glyph one = byteGlyph(static_cast<unsigned char>(byte));
-    if (one.extent > 0) whole.extent = whole.advance + one.extent;
-    whole.advance += one.advance;
+std::size_t centredRowShown(const EngineProfile& engine, const GameScreen& screen, int advance,
+                            std::size_t count) {
+  const long step = static_cast<long>(advance) * menuScale(engine, screen);
+  // The engine's division truncates toward zero, as C++'s does.
+  const long left = (screen.width - static_cast<long>(count) * step) / 2;
+  std::size_t whole = 0;
+  for (std::size_t k = 0; k < count; ++k) {
+    const long pen = left + static_cast<long>(k) * step;
+    if (pen >= 0 && pen + step <= screen.width) ++whole;
   }
   return whole;
 }
 
-bool ValueFontMetrics::knowsColourLetter(char letter) const {
-  const char lower =
-      letter >= 'A' && letter <= 'Z' ? static_cast<char>(letter - 'A' + 'a') : letter;
-  return (lower >= 'a' && lower <= engine_->lastColourLetter) || lower == '-';
+std::size_t centredRowRoom(const EngineProfile& engine, const GameScreen& screen, int advance) {
+  const long step = static_cast<long>(advance) * menuScale(engine, screen);
+  return step > 0 ? static_cast<std::size_t>(screen.width / step) : SIZE_MAX;
 }
-
-char ValueFontMetrics::shownByte(unsigned char byte) const { return shownBytes_[byte]; }
 
 namespace {
 
@@ -314,7 +139,7 @@ void skipColourCode(std::string_view drawn, std::size_t& i, const ValueFontMetri
     i = close == std::string_view::npos ? drawn.size() : close + 1;
   } else if (i < drawn.size() &&
              !(classic && i + 1 == drawn.size() && !font.knowsColourLetter(drawn[i]))) {
-    detail::nextCodePoint(drawn, i);
+    nextCodePoint(drawn, i);
   }
 }
 
@@ -328,7 +153,7 @@ void forEachDrawn(std::string_view drawn, const ValueFontMetrics& font, Visit vi
       continue;
     }
     const std::size_t start = i;
-    const char32_t c = detail::nextCodePoint(drawn, i);
+    const char32_t c = nextCodePoint(drawn, i);
     visit(c, drawn.substr(start, i - start));
   }
 }

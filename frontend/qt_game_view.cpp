@@ -14,6 +14,8 @@
 #include <climits>
 #include <cmath>
 
+#include "engine/game_font.h"
+#include "engine/text_ops.h"
 #include "frontend/qt_game_glyphs.h"
 #include "frontend/qt_support.h"
 
@@ -23,21 +25,6 @@ namespace {
 
 constexpr int kMeasuredPixels = 64;
 constexpr int kSmallestPixels = 6;
-
-// The next character of `text` from `at`, which moves past it.
-char32_t nextCharacter(std::string_view text, std::size_t& at) {
-  const auto lead = static_cast<unsigned char>(text[at]);
-  const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-  char32_t c = lead < 0x80   ? lead
-               : lead < 0xE0 ? lead & 0x1F
-               : lead < 0xF0 ? lead & 0x0F
-                             : lead & 0x07;
-  for (std::size_t i = 1; i < length && at + i < text.size(); ++i) {
-    c = c << 6 | (static_cast<unsigned char>(text[at + i]) & 0x3F);
-  }
-  at = std::min(text.size(), at + length);
-  return c;
-}
 
 // The UTF-16 units of a UTF-8 text.
 long long unitsOf(std::string_view text) {
@@ -144,8 +131,15 @@ void GameMenuView::lay(Engine engine, const GameScreen& screen) {
   fit();
 }
 
+// The frame's rows are centred; they may pass the screen's left edge too.
 double GameMenuView::ruleLeft() const {
-  return screen_.width / 2.0 - advanceOf(std::string(63, '='), font_) * scale_ / 2.0;
+  for (const GameRow& row : rows_) {
+    if (row.kind != GameRow::Kind::Rule) continue;
+    int units = 0;
+    for (const TextRun& run : row.runs) units += advanceOf(run.text, font_);
+    return std::max(0.0, screen_.width / 2.0 - units * scale_ / 2.0);
+  }
+  return start_;
 }
 double GameMenuView::leftPixels() const {
   return std::min<double>(ruleLeft(), start_) - 16.0 * scale_;
@@ -221,13 +215,14 @@ ShownRow GameMenuView::shownRow(int r) const {
 
 QString GameMenuView::shownText(int r) const {
   QString text;
-  for (const TextRun& run : shownRow(r).runs) text += toQt(run.text);
+  for (const TextRun& run : shownRow(r).runs) text += toQt(varnholt::shownText(run.text, font_));
   return text;
 }
 
 // Notes where rows start for a screen reader, up to row `upTo` (the number
 // of rows for all of them). Only a row that may pass the screen's edge is
-// cut to be measured.
+// cut to be measured, and only a text that is not plain ASCII shown as
+// typed is turned into what the font shows.
 void GameMenuView::noteRowStarts(int upTo) const {
   if (rowStarts_.empty()) rowStarts_.push_back(0);
   upTo = std::min(upTo, static_cast<int>(rows_.size()));
@@ -235,13 +230,19 @@ void GameMenuView::noteRowStarts(int upTo) const {
     const GameRow& row = rows_[static_cast<std::size_t>(r)];
     std::size_t bytes = 0;
     for (const TextRun& run : row.runs) bytes += run.text.size();
+    const auto unitsShown = [this](const std::string& text) -> long long {
+      const bool plain = std::all_of(text.begin(), text.end(),
+                                     [this](char c) { return c > 0 && !font_.oddAscii(c); });
+      return plain ? static_cast<long long>(text.size())
+                   : unitsOf(varnholt::shownText(text, font_));
+    };
     long long units = 0;
     if (row.kind == GameRow::Kind::Entry &&
         bytes * static_cast<std::size_t>(font_.mostUnitsPerByte()) >
             static_cast<std::size_t>(room_)) {
-      for (const TextRun& run : shownRow(r).runs) units += unitsOf(run.text);
+      for (const TextRun& run : shownRow(r).runs) units += unitsShown(run.text);
     } else {
-      for (const TextRun& run : row.runs) units += unitsOf(run.text);
+      for (const TextRun& run : row.runs) units += unitsShown(run.text);
     }
     rowStarts_.push_back(clampedInt(rowStarts_.back() + units + 1));
   }
@@ -282,7 +283,7 @@ std::string GameMenuView::plainText() const {
   std::string text;
   for (int r = 0; r < static_cast<int>(rows_.size()); ++r) {
     if (r > 0) text += '\n';
-    for (const TextRun& run : shownRow(r).runs) text += run.text;
+    for (const TextRun& run : shownRow(r).runs) text += varnholt::shownText(run.text, font_);
   }
   return text;
 }
@@ -374,8 +375,10 @@ void GameMenuView::paintEvent(QPaintEvent* event) {
   QPen edge(QColor(0x70, 0x70, 0x70));
   edge.setStyle(Qt::DotLine);
   painter.setPen(edge);
-  const int x = static_cast<int>(toView(screen_.width));
-  painter.drawLine(x, dirty.top(), x, dirty.bottom());
+  for (const double edge : {0.0, static_cast<double>(screen_.width)}) {
+    const int x = static_cast<int>(toView(edge));
+    if (x >= 0) painter.drawLine(x, dirty.top(), x, dirty.bottom());
+  }
 }
 
 void GameMenuView::paintRow(QPainter& painter, int r, int top) {
@@ -407,11 +410,15 @@ void GameMenuView::paintRow(QPainter& painter, int r, int top) {
     for (const TextRun& run : shown.runs) {
       const Rgb rgb = rgbOf(run.colour);
       painter.setPen(QColor(rgb.red, rgb.green, rgb.blue));
-      painter.drawText(centre - span, top, 2 * span, height, Qt::AlignCenter, toQt(run.text));
+      painter.drawText(centre - span, top, 2 * span, height, Qt::AlignCenter,
+                       toQt(varnholt::shownText(run.text, font_)));
     }
     return;
   }
   painter.setFont(textFont_);
+  // The screen's edges cut what passes them, the frame's rows at both ends.
+  painter.setClipRect(QRect(QPoint(static_cast<int>(toView(0)), top),
+                            QPoint(static_cast<int>(toView(screen_.width)), top + height)));
   // Each glyph pixel is zoom_ by zoom_ of the view's: whole, never shaded.
   painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
   // Each character at its place in the game: the engine's advances, not
@@ -426,28 +433,34 @@ void GameMenuView::paintRow(QPainter& painter, int r, int top) {
     painter.setPen(colour);
     for (std::size_t at = 0; at < run.text.size();) {
       const std::size_t begin = at;
-      const char32_t c = nextCharacter(run.text, at);
+      const char32_t c = nextCodePoint(run.text, at);
       const std::string_view character = std::string_view(run.text).substr(begin, at - begin);
-      const double next = x + font_.glyph(character, c).advance * scale_;
-      const int place = static_cast<int>(std::lround(toView(x)));
-      // The engine's own glyph where the system has it, else this font's.
-      const QImage* glyph =
-          c == ' ' ? nullptr
-          : unifont
-              ? GameGlyphs::unifont(c, colour)
-              : (c < 0x80 ? GameGlyphs::iwadPatch(static_cast<unsigned char>(c), colour) : nullptr);
-      if (glyph != nullptr) {
-        const int glyphTop = top + (height - glyph->height() * zoom_) / 2;
-        painter.drawImage(QRect(place, glyphTop, glyph->width() * zoom_, glyph->height() * zoom_),
-                          *glyph);
-      } else if (c != ' ') {
-        const int end = static_cast<int>(std::lround(toView(next)));
-        painter.drawText(place, top, 2 * (end - place) + 2, height,
-                         Qt::AlignVCenter | Qt::AlignLeft, toQt(std::string(character)));
-      }
-      x = next;
+      font_.forEachDrawn(character, c, [&](ValueFontMetrics::Drawn drawn) {
+        const double next = x + drawn.advance * scale_;
+        const int place = static_cast<int>(std::lround(toView(x)));
+        x = next;
+        if (drawn.shown == 0 || drawn.shown == ' ') return;  // a gap
+        // The engine's own glyph where the system has it, else this font's.
+        const QImage* glyph =
+            unifont ? GameGlyphs::unifont(drawn.shown, colour)
+            : drawn.shown < 256
+                ? GameGlyphs::iwadPatch(static_cast<unsigned char>(drawn.shown), colour)
+                : nullptr;
+        if (glyph != nullptr) {
+          const int glyphTop = top + (height - glyph->height() * zoom_) / 2;
+          painter.drawImage(QRect(place, glyphTop, glyph->width() * zoom_, glyph->height() * zoom_),
+                            *glyph);
+        } else {
+          std::string shownCharacter;
+          appendCodePoint(drawn.shown, shownCharacter);
+          const int end = static_cast<int>(std::lround(toView(next)));
+          painter.drawText(place, top, 2 * (end - place) + 2, height,
+                           Qt::AlignVCenter | Qt::AlignLeft, toQt(shownCharacter));
+        }
+      });
     }
   }
+  painter.setClipping(false);
 }
 
 }  // namespace varnholt::gui

@@ -11,7 +11,7 @@
 
 #include "engine/changelog_to_menu.h"
 #include "engine/detail/menudef_text.h"
-#include "engine/detail/text_ops.h"
+#include "engine/text_ops.h"
 #include "engine/menu_check.h"
 #include "engine/menu_to_changelog.h"
 #include "engine/screen_fit.h"
@@ -71,7 +71,7 @@ void checkRowsAndValueLists(const ConversionSettings& s, const std::vector<std::
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (lines[i].empty()) continue;
     std::string_view value = outLines[5 + lines.size() + 4 + k];
-    const std::string& prefix = detail::contains(lines[i], "==") ? s.prefix1 : s.prefix2;
+    const std::string& prefix = varnholt::contains(lines[i], "==") ? s.prefix1 : s.prefix2;
     const std::string head = std::string(rowIds[k]) + "{0, \"" + prefix;
     require(consume(value, "OptionValue ") && consume(value, head) && consumeTail(value, "\"}"),
             "value list carries its row's identifier, then its prefix");

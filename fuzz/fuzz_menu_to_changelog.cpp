@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "engine/detail/plan.h"
 #include "engine/detail/value_list.h"
 #include "engine/detail/wrap.h"
 #include "engine/menu_check.h"
@@ -26,8 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto lines = splitContentLines(content);
   const std::string changelog = menuToChangelog(settings, lines);
 
-  detail::ValueListReader fast(settings);
-  detail::ValueListReader slow(settings);
+  const detail::ConversionPlan plan(settings);
+  detail::ValueListReader fast(plan);
+  detail::ValueListReader slow(plan);
   for (std::string_view line : lines) {
     const detail::ReadLine read = fast.read(line);
     const detail::ReadLine expected = slow.readByRemovals(line);

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "engine/detail/text_ops.h"
+#include "engine/text_ops.h"
 
 namespace varnholt::markdown {
 
@@ -229,7 +229,7 @@ void toMarkdownLine(MenuProblem& problem, const std::vector<std::size_t>& source
 }
 
 bool isMarkdownPath(std::string_view path) {
-  const std::string lower = detail::lowerAscii(path);
+  const std::string lower = varnholt::lowerAscii(path);
   return lower.ends_with(".md") || lower.ends_with(".markdown");
 }
 

@@ -14,7 +14,7 @@
 #include <system_error>
 
 #include "engine/changelog_to_menu.h"
-#include "engine/detail/text_ops.h"
+#include "engine/text_ops.h"
 #include "engine/mod_files.h"
 #include "mod/utf8_path.h"
 #include "mod/whole_file.h"
@@ -30,7 +30,7 @@ namespace fs = std::filesystem;
 constexpr zip_uint16_t kDosDate = (20 << 9) | (1 << 5) | 1;
 constexpr zip_uint16_t kDosTime = 0;
 
-std::string lower(std::string_view text) { return detail::lowerAscii(text); }
+std::string lower(std::string_view text) { return varnholt::lowerAscii(text); }
 
 // The lump a file of the mod is read as: its name up to the first dot, for a
 // file at the root or in a filter folder; empty for other files.

@@ -256,6 +256,17 @@ TEST(Cli, EveryStatusAndOptionIsDocumentedAlike) {
                 readme.find("|" + name) != std::string::npos);
     EXPECT_NE(manPage.find(name), std::string::npos);
   }
+  // --engine's help names every engine of the table, aliases too.
+  const std::string engineHelp = help.substr(help.find("--engine"), 200);
+  for (const EngineProfile& engine : engineProfiles()) {
+    std::string names = std::string(engine.key) + "," + std::string(engine.aliases) + ",";
+    for (std::size_t comma; (comma = names.find(',')) != std::string::npos;
+         names.erase(0, comma + 1)) {
+      if (comma > 0) {
+        EXPECT_NE(engineHelp.find(names.substr(0, comma)), std::string::npos) << names;
+      }
+    }
+  }
 }
 
 // The indented block after the README's marker "<!-- worked example: NAME -->".
@@ -559,11 +570,11 @@ TEST(Cli, WarnsPerEngine) {
        "==S\n-caf\u00e9",
        "line 2: warning: on Zandronum and ZDoom: the line holds \"\u00e9\", which the engine "
        "draws byte by byte: in the game it shows \"\u00e9\" as \"A\" and a gap."},
-      {"the IWAD font lacks it",
+      {"the small font lacks it; its own pk3 has the capital of the other",
        {"--engine=lzdoom"},
        "==S\n-\u65e5\u00fc\u65e5",
-       "line 2: warning: the line holds \"\u65e5\", \"\u00fc\", which the IWAD's small font "
-       "lacks: in the game it shows \"\u65e5\" as a gap, \"\u00fc\" as \"U\"."},
+       "line 2: warning: the line holds \"\u65e5\", which the small font lacks: in the game it "
+       "shows \"\u65e5\" as a gap."},
       {"a colour letter the classic engines lack",
        {"--engine=gzdoom,zdoom"},
        "==S\n-\\cwwhite",

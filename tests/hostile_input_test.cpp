@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/detail/text_ops.h"
+#include "engine/text_ops.h"
 #include "tests/test_support.h"
 
 namespace varnholt {
@@ -34,7 +34,7 @@ void checkBothDirections(const ConversionSettings& settings, const std::string& 
   }
   if (!lines.empty() && !lines.back().empty()) {
     const std::string& prefix =
-        detail::contains(lines.back(), "==") ? settings.prefix1 : settings.prefix2;
+        varnholt::contains(lines.back(), "==") ? settings.prefix1 : settings.prefix2;
     EXPECT_TRUE(menu.ends_with("{0, \"" + prefix + std::string(lines.back()) + "\"}"));
   }
 

@@ -528,10 +528,12 @@ TEST(MainForm, TheGamePreviewFollowsTheBox) {
   runMainForm(toolkit);
   EXPECT_EQ(toolkit.frame.engine, Engine::Zandronum);
   EXPECT_EQ(toolkit.frame.screen, (GameScreen{800, 600}));
+  // Zandronum's font has capitals only.
+  const ValueFontMetrics font(profileOf(Engine::Zandronum), freedoomFont());
   std::vector<std::pair<std::size_t, std::string>> rows;
   for (const GameRow& row : toolkit.frame.rows) {
     std::string text;
-    for (const TextRun& run : row.runs) text += run.text;
+    for (const TextRun& run : row.runs) text += shownText(run.text, font);
     if (row.line > 0) rows.emplace_back(row.line, text);
   }
   const std::vector<std::pair<std::size_t, std::string>> expected = {

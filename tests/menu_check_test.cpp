@@ -61,6 +61,8 @@ std::string kindName(ProblemKind kind) {
       return "ModConflict";
     case ProblemKind::MarkdownLeftOut:
       return "MarkdownLeftOut";
+    case ProblemKind::FrameCut:
+      return "FrameCut";
   }
   return "?";
 }
@@ -315,6 +317,31 @@ TEST(FindMenuProblems, TextsStartingWithADollarAreLookedUp) {
   EXPECT_EQ(problemsOf(bare, joined({"==A", "\\x24HELLO"})).size(), 2u);  // decoded, and a $
   EXPECT_TRUE(problemsOf({}, joined({"==A", "$HELLO"})).empty());         // after the colour prefix
   EXPECT_TRUE(problemsOf(bare, joined({"==A", "a$"})).empty());
+
+  // The text's first character comes from the prefix, or from an escape
+  // that the prefix starts and the line ends.
+  const struct {
+    const char* prefix;
+    const char* line;
+    bool asTyped;
+    bool lookedUp;
+  } cases[] = {
+      {"$", "x", false, true},     {"\\$", "x", false, true}, {"\\x2", "4x", false, true},
+      {"\\04", "4x", false, true}, {"\\", "$x", false, true}, {"\\cg\\x24", "x", false, false},
+      {"\\x2", "4x", true, false}, {"", "$x", true, true},    {"\\cg", "$x", true, false},
+      {"ab", "$x", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.prefix) + " + " + c.line);
+    ConversionSettings settings;
+    settings.prefix2 = c.prefix;
+    settings.asTyped = c.asTyped;
+    bool lookedUp = false;
+    for (const MenuProblem& p : problemsOf(settings, joined({"==A", c.line}))) {
+      lookedUp = lookedUp || (p.kind == ProblemKind::LanguageLookup && p.line == 2);
+    }
+    EXPECT_EQ(lookedUp, c.lookedUp);
+  }
 }
 
 // Going back, the removals take text out of an entry; with texts written as

@@ -5,6 +5,7 @@
 #include <random>
 #include <string>
 
+#include "engine/detail/plan.h"
 #include "engine/detail/value_list.h"
 #include "tests/test_support.h"
 
@@ -157,8 +158,9 @@ const ReadCase kReadCases[] = {
 TEST(ValueListReader, ReadsEveryLineAsTheRemovalsDo) {
   for (const auto& c : kReadCases) {
     SCOPED_TRACE(c.name);
-    detail::ValueListReader fast(c.settings);
-    detail::ValueListReader slow(c.settings);
+    const detail::ConversionPlan plan(c.settings);
+    detail::ValueListReader fast(plan);
+    detail::ValueListReader slow(plan);
     const detail::ReadLine read = fast.read(c.line);
     const detail::ReadLine expected = slow.readByRemovals(c.line);
     EXPECT_EQ(read.key, expected.key);
@@ -195,8 +197,9 @@ TEST(ValueListReader, ReadsBuiltLinesAsTheRemovalsDo) {
     const std::string prefix = random() % 2 == 0 ? settings.prefix1 : settings.prefix2;
     const std::string line = "OptionValue " + settings.versionName + some(3) + "_" + some(2) +
                              "{0, \"" + prefix + some(5) + "\"}";
-    detail::ValueListReader fast(settings);
-    detail::ValueListReader slow(settings);
+    const detail::ConversionPlan plan(settings);
+    detail::ValueListReader fast(plan);
+    detail::ValueListReader slow(plan);
     const detail::ReadLine read = fast.read(line);
     const detail::ReadLine expected = slow.readByRemovals(line);
     ASSERT_EQ(read.key, expected.key) << line;

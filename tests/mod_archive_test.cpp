@@ -138,8 +138,9 @@ TEST_F(ModArchive, WritesTheThreeFilesAndKeepsEveryOtherEntry) {
     makeZip("mod.pk3", entries, "a comment for the whole archive");
     const auto before = dump("mod.pk3");
 
-    const auto result = convert({"--into", path("mod.pk3").string(), "--engine=gzdoom,zandronum",
-                                 "--safe-identifiers", "--as-typed", "--version-name=mymod2"});
+    const auto result =
+        convert({"--into", path("mod.pk3").string(), "--engine=gzdoom,zandronum",
+                 "--safe-identifiers", "--as-typed", "--wrap", "--version-name=mymod2"});
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, "");
@@ -172,7 +173,7 @@ TEST_F(ModArchive, WritesTheThreeFilesAndKeepsEveryOtherEntry) {
     // A second run gives the same file, byte for byte.
     const std::string once = test::fileBytes(path("mod.pk3"));
     EXPECT_EQ(convert({"--into", path("mod.pk3").string(), "--engine=gzdoom,zandronum",
-                       "--safe-identifiers", "--as-typed", "--version-name=mymod2"})
+                       "--safe-identifiers", "--as-typed", "--wrap", "--version-name=mymod2"})
                   .status,
               0);
     EXPECT_EQ(test::fileBytes(path("mod.pk3")), once);

@@ -182,14 +182,10 @@ TEST(IwadFont, ReadsTheSmallFontsWidths) {
   ASSERT_TRUE(read.font) << read.error;
   EXPECT_EQ(read.font->widths['A'], 9);
   EXPECT_EQ(read.font->widths['N'], 8);
-  // Without STCFN120 and STCFN122, STCFN121 is Doom's "|", not a "y".
-  EXPECT_EQ(read.font->widths['|'], 4);
-  EXPECT_EQ(read.font->widths['y'], 0);
-
-  const IwadFontRead withY =
-      readIwadFont(wadOf({{"STCFN120", 7}, {"STCFN121", 6}, {"STCFN122", 7}}));
-  ASSERT_TRUE(withY.font);
-  EXPECT_EQ(withY.font->widths['y'], 6);
+  // The patches by their number: where an engine puts STCFN121 is its own
+  // matter (engine/game_font.h).
+  EXPECT_EQ(read.font->widths['y'], 4);
+  EXPECT_EQ(read.font->widths['|'], 0);
 }
 
 TEST(IwadFont, RefusesWhatIsNoSmallFont) {

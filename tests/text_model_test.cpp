@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/detail/text_ops.h"
+#include "engine/text_ops.h"
 
 using namespace std::string_literals;
 
@@ -98,10 +98,10 @@ TEST(RemoveAll, DropsEachOccurrenceLeftToRight) {
   for (const auto& c : kRemoveCases) {
     SCOPED_TRACE(c.name);
     std::string copied = "left over";
-    detail::removeAllInto(c.text, c.pattern, copied);
+    varnholt::removeAllInto(c.text, c.pattern, copied);
     EXPECT_EQ(copied, c.result);
     std::string inPlace = c.text;
-    detail::removeAllInPlace(inPlace, c.pattern);
+    varnholt::removeAllInPlace(inPlace, c.pattern);
     EXPECT_EQ(inPlace, c.result);
   }
 }
@@ -162,13 +162,13 @@ TEST(SurveyUtf8, CountsLineFeedsUpToTheFault) {
 }
 
 TEST(LastCharacterStart, StepsOverWholeCharacters) {
-  EXPECT_EQ(detail::lastCharacterStart(""), 0u);
-  EXPECT_EQ(detail::lastCharacterStart("a"), 0u);
-  EXPECT_EQ(detail::lastCharacterStart("ab"), 1u);
-  EXPECT_EQ(detail::lastCharacterStart("a\u00e9"), 1u);
-  EXPECT_EQ(detail::lastCharacterStart("a\U0001F600"), 1u);
+  EXPECT_EQ(varnholt::lastCharacterStart(""), 0u);
+  EXPECT_EQ(varnholt::lastCharacterStart("a"), 0u);
+  EXPECT_EQ(varnholt::lastCharacterStart("ab"), 1u);
+  EXPECT_EQ(varnholt::lastCharacterStart("a\u00e9"), 1u);
+  EXPECT_EQ(varnholt::lastCharacterStart("a\U0001F600"), 1u);
   // Malformed: a run of continuation bytes is cut after at most four bytes.
-  EXPECT_EQ(detail::lastCharacterStart("\x80\x80\x80\x80\x80"), 1u);
+  EXPECT_EQ(varnholt::lastCharacterStart("\x80\x80\x80\x80\x80"), 1u);
 }
 
 }  // namespace

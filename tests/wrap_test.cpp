@@ -2,7 +2,6 @@
 // room in the game, and that the way back joins them into the line again.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <map>
 #include <string>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "engine/game_view.h"
 #include "engine/menu_check.h"
 #include "engine/screen_fit.h"
+#include "engine/text_ops.h"
 #include "tests/test_support.h"
 
 namespace varnholt {
@@ -154,12 +154,30 @@ TEST(Wrap, RowsShowInEveryEngineOnEveryScreenAndNeedNoWarning) {
   EXPECT_NE(test::toChangelog(lists, {}).find("\n  "), std::string::npos);
 }
 
+// `text` in capitals, as a font of capitals only shows it: the letters of
+// ASCII, Latin-1 and Russian.
+std::string capitals(std::string_view text) {
+  std::string upper;
+  for (std::size_t at = 0; at < text.size();) {
+    char32_t c = nextCodePoint(text, at);
+    if ((c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7) ||
+        (c >= 0x430 && c <= 0x44F)) {
+      c -= 0x20;
+    } else if (c >= 0x450 && c <= 0x45F) {
+      c -= 0x50;
+    }
+    appendCodePoint(c, upper);
+  }
+  return upper;
+}
+
 // With every option that helps, an everyday changelog shows in every engine
 // on every screen line for line as typed (its colour codes aside), or the
 // line is warned about; and no line that shows as typed is warned about.
 TEST(Wrap, EveryLineShowsAsTypedEverywhereOrIsWarned) {
   for (const char* fixture :
-       {"family_changelog.txt", "paths_changelog.txt", "sample_changelog.txt"}) {
+       {"family_changelog.txt", "paths_changelog.txt", "sample_changelog.txt",
+        "classic_glyphs_changelog.txt"}) {
     SCOPED_TRACE(fixture);
     const std::string changelog = test::testData(fixture);
     const auto lines = splitContentLines(changelog);
@@ -172,13 +190,19 @@ TEST(Wrap, EveryLineShowsAsTypedEverywhereOrIsWarned) {
       SCOPED_TRACE(engine.name);
       const ValueFontMetrics font(engine, settings.iwadFont);
       const auto rows = gameMenu(settings, lines, engine.engine);
+      // The frame fits too.
+      const std::string& rule = rows[1].runs.at(0).text;
+      for (const GameScreen& screen : settings.screens) {
+        EXPECT_EQ(centredRowShown(engine, screen, advanceOf("=", font), rule.size()), rule.size())
+            << screen.label();
+      }
       // Each line's rows joined, the continuation indent taken off.
       std::map<std::size_t, std::string> shown;
       std::map<std::size_t, bool> warned;
       for (const GameRow& row : rows) {
         if (row.kind != GameRow::Kind::Entry) continue;
         std::string text;
-        for (const TextRun& run : row.runs) text += run.text;
+        for (const TextRun& run : row.runs) text += shownText(run.text, font);
         if (shown.contains(row.line) && text.starts_with(detail::kContinuationIndent)) {
           text.erase(0, detail::kContinuationIndent.size());
         }
@@ -198,9 +222,7 @@ TEST(Wrap, EveryLineShowsAsTypedEverywhereOrIsWarned) {
           typed.erase(at, typed[at + 2] == '[' ? typed.find(']', at) - at + 1 : 3);
           --at;
         }
-        if (engine.font == ValueFont::IwadSmallFont) {
-          for (char& c : typed) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        }
+        if (engine.font == ValueFont::IwadSmallFont) typed = capitals(typed);
         EXPECT_NE(text == typed, warned[line]) << "line " << line << ": " << text;
       }
     }

@@ -1,7 +1,6 @@
 #include "engine/detail/changelog_walker.h"
 
-#include "engine/detail/menudef_text.h"
-#include "engine/detail/text_ops.h"
+#include "engine/text_ops.h"
 
 namespace varnholt::detail {
 
@@ -22,23 +21,6 @@ ChangelogWalker::Kind ChangelogWalker::step(std::string_view line) {
   }
   ++ver_;
   return Kind::Item;
-}
-
-void appendIdentifierStem(const ConversionSettings& settings, std::string_view sectionName,
-                          std::size_t use, std::string& out) {
-  if (settings.safeIdentifiers) {
-    appendSafeName(settings.versionName, true, out);
-    appendSafeName(sectionName, settings.versionName.empty(), out);
-  } else {
-    out.append(settings.versionName);
-    out.append(sectionName);
-  }
-  out.push_back('_');
-  if (settings.safeIdentifiers && use > 1) {
-    out.append("'r");
-    out.append(std::to_string(use));
-    out.push_back('_');
-  }
 }
 
 }  // namespace varnholt::detail

@@ -7,8 +7,6 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "engine/text_model.h"
-
 namespace varnholt::detail {
 
 // Feed it the lines in order. A line holding "==" is a section line: it sets
@@ -42,21 +40,5 @@ class ChangelogWalker {
   std::size_t use_ = 1;
   std::unordered_map<std::string, std::size_t> uses_;
 };
-
-// The prefix written before a line's text: prefix1 for a section line,
-// prefix2 for an item.
-inline const std::string& prefixOf(const ConversionSettings& settings, ChangelogWalker::Kind kind) {
-  return kind == ChangelogWalker::Kind::Section ? settings.prefix1 : settings.prefix2;
-}
-
-// Appends an identifier's fixed part for `sectionName`: versionName, the
-// section name and "_", written as one name when the settings ask for safe
-// identifiers. The counter follows it. With safe identifiers, a later `use`
-// of a section name adds "'r" and the use's number and another "_"
-// ("v1aNews_'r2_"): no safe name holds an apostrophe before anything but two
-// hex digits, so those names are no other section's, and the key the way
-// back reads (up to the first "_") stays the section's own.
-void appendIdentifierStem(const ConversionSettings& settings, std::string_view sectionName,
-                          std::size_t use, std::string& out);
 
 }  // namespace varnholt::detail

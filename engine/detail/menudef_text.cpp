@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/detail/text_ops.h"
+#include "engine/text_ops.h"
 
 namespace varnholt::detail {
 

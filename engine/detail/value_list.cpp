@@ -4,8 +4,8 @@
 #include <bit>
 
 #include "engine/detail/swar.h"
-#include "engine/detail/text_ops.h"
 #include "engine/detail/wrap.h"
+#include "engine/text_ops.h"
 
 namespace varnholt::detail {
 
@@ -102,14 +102,13 @@ Places placing(std::size_t piece, std::size_t at) {
 
 }  // namespace
 
-ValueListReader::ValueListReader(const ConversionSettings& settings)
-    : pieces_(removedPieces(settings.versionName, settings.prefix1, settings.prefix2)) {
+ValueListReader::ValueListReader(const ConversionPlan& plan) : pieces_(plan.removed()) {
   const std::string_view* const pieces = pieces_.pieces;
   const std::size_t versionFrom = pieces[kOptionValue].size();
   const std::size_t nameFrom = versionFrom + pieces[kVersion].size();
   // The removals of the version name and later pieces see the line only
   // from the name on, once the head before it is gone.
-  head_ = fixedPart(std::string(pieces[kOptionValue]) + settings.versionName, pieces_,
+  head_ = fixedPart(std::string(pieces[kOptionValue]) + plan.versionName(), pieces_,
                     {0, 0, versionFrom, nameFrom, nameFrom, nameFrom},
                     {kNowhere, 0, versionFrom, kNowhere, kNowhere, kNowhere});
   for (std::size_t at = 0; at < nameFrom; ++at) {
@@ -117,9 +116,9 @@ ValueListReader::ValueListReader(const ConversionSettings& settings)
   }
   const std::string open(kOpen);
   openings_[0] =
-      fixedPart(open + settings.prefix1, pieces_, kAnywhere, placing(kPrefix1, kOpen.size()));
+      fixedPart(open + plan.section().prefix, pieces_, kAnywhere, placing(kPrefix1, kOpen.size()));
   openings_[1] =
-      fixedPart(open + settings.prefix2, pieces_, kAnywhere, placing(kPrefix2, kOpen.size()));
+      fixedPart(open + plan.item().prefix, pieces_, kAnywhere, placing(kPrefix2, kOpen.size()));
   openings_[2] = fixedPart(open, pieces_, kAnywhere, kNoPlace);
   close_ = fixedPart(std::string(pieces[kClose]), pieces_, kAnywhere, placing(kClose, 0));
 

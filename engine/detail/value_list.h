@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/detail/menudef_text.h"
-#include "engine/text_model.h"
+#include "engine/detail/plan.h"
 
 namespace varnholt::detail {
 
@@ -39,7 +39,7 @@ struct ReadLine {
 // huge line is held only once more. The views last until the next read().
 class ValueListReader {
  public:
-  explicit ValueListReader(const ConversionSettings& settings);
+  explicit ValueListReader(const ConversionPlan& plan);
 
   ReadLine read(std::string_view line);
 

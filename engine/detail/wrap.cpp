@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/detail/text_ops.h"
+#include "engine/text_ops.h"
 
 namespace varnholt::detail {
 
@@ -70,65 +70,30 @@ Piece pieceAt(std::string_view text, std::size_t at, bool asTyped, bool colourCo
   return piece;
 }
 
-int writtenWidth(std::string_view text, const ValueFontMetrics& font) {
+}  // namespace
+
+int writtenUnits(std::string_view written, const ValueFontMetrics& font) {
   int width = 0;
-  for (std::size_t i = 0; i < text.size();) {
-    const Piece piece = pieceAt(text, i, false, true);
+  for (std::size_t i = 0; i < written.size();) {
+    const Piece piece = pieceAt(written, i, false, true);
     if (!piece.colour) width += font.glyph(piece.bytes, piece.shown).advance;
     i = piece.end;
   }
   return width;
 }
 
-// Engines that draw a value alike share a room.
-bool drawAlike(const EngineProfile& a, const EngineProfile& b) {
-  return a.font == b.font && a.drawsUtf8 == b.drawsUtf8 && a.valueStart == b.valueStart &&
-         a.scale == b.scale && a.lastColourLetter == b.lastColourLetter;
-}
-
-}  // namespace
-
-std::vector<RowRoom> rowRooms(const ConversionSettings& settings) {
-  std::vector<RowRoom> rooms;
-  if (settings.wrapRoom > 0) {
-    rooms.push_back(
-        {ValueFontMetrics(profileOf(Engine::GZDoom), settings.iwadFont), settings.wrapRoom, true});
-    return rooms;
-  }
-  if (!settings.wrapToScreens) return rooms;
-  for (const EngineProfile& engine : engineProfiles()) {
-    if (!settings.engines.has(engine.engine)) continue;
-    int room = -1;
-    for (const GameScreen& screen : settings.screens) {
-      const int here = entryRoom(engine, screen);
-      room = room < 0 ? here : std::min(room, here);
-    }
-    if (room < 0) continue;
-    const auto same = std::find_if(rooms.begin(), rooms.end(), [&](const RowRoom& r) {
-      return drawAlike(r.font.engine(), engine);
-    });
-    if (same == rooms.end()) {
-      rooms.push_back({ValueFontMetrics(engine, settings.iwadFont), room, false});
-    } else {
-      same->room = std::min(same->room, room);
-    }
-  }
-  return rooms;
-}
-
-std::vector<std::string_view> wrapRows(std::string_view line, std::string_view prefix, bool asTyped,
-                                       std::span<const RowRoom> rooms, bool colourCodes) {
+std::vector<std::string_view> wrapRows(std::string_view line, const RowCutting& cutting) {
   std::vector<std::string_view> rows;
+  const std::span<const RowRoom> rooms = cutting.rooms;
   if (rooms.empty()) {
     rows.push_back(line);
     return rows;
   }
-  // Per room: the units the prefix and the indent take.
-  std::vector<int> prefixUnits, indentUnits, used(rooms.size());
-  for (const RowRoom& room : rooms) {
-    prefixUnits.push_back(writtenWidth(prefix, room.font));
-    indentUnits.push_back(writtenWidth(kContinuationIndent, room.font));
-  }
+  const std::vector<int>& prefixUnits = cutting.prefixUnits;
+  const std::vector<int>& indentUnits = cutting.indentUnits;
+  const bool asTyped = cutting.asTyped;
+  const bool colourCodes = cutting.colourCodes;
+  std::vector<int> used(rooms.size());
   std::size_t start = 0;
   for (;;) {
     for (std::size_t r = 0; r < rooms.size(); ++r) {

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "engine/screen_fit.h"
-#include "engine/text_model.h"
 
 namespace varnholt::detail {
 
@@ -26,23 +25,32 @@ struct RowRoom {
   bool byAdvance = false;  // a character fits when its advance does (a count of characters)
 };
 
-// The rooms a wrapped row must fit, worked out once per conversion: with
-// wrapRoom, that many units of GZDoom's font; with wrapToScreens, for each
-// way the chosen engines draw, the narrowest room of the screens. Empty when
-// the settings do not wrap.
-std::vector<RowRoom> rowRooms(const ConversionSettings& settings);
+// What cutting the lines of one kind into rows needs, worked out once per
+// conversion: the rooms the rows must fit, and for each room the units the
+// line's prefix and a continuation row's indent take before the text.
+struct RowCutting {
+  std::span<const RowRoom> rooms;
+  std::vector<int> prefixUnits;
+  std::vector<int> indentUnits;
+  bool asTyped = false;
+  // With colourCodes false (as typed only) a typed \c shows as its two
+  // characters.
+  bool colourCodes = true;
+};
 
-// The parts of `line` shown on one row each when it follows `prefix` (and
-// on later rows the indent) in every one of `rooms`, written as is or, with
-// `asTyped`, as typed. Joined they give the line. A row breaks after the last
-// blank that fits (or the blank just past the edge, which hides nothing),
-// else after the last character that fits, never inside a
+// The units `written` (as it stands in a value text: escapes decoded, colour
+// codes taking none) advances in `font`.
+int writtenUnits(std::string_view written, const ValueFontMetrics& font);
+
+// The parts of `line` shown on one row each when it follows its prefix (and
+// on later rows the indent) in every one of the rooms, written as is or,
+// with asTyped, as typed. Joined they give the line. A row breaks after the
+// last blank that fits (or the blank just past the edge, which hides
+// nothing), else after the last character that fits, never inside a
 // backslash sequence or after a backslash (which would escape the closing
-// quote); a row holds at least one character. One part when `rooms` is
-// empty or the line fits. With `colourCodes` false (as typed only) a typed
-// \c shows as its two characters.
-std::vector<std::string_view> wrapRows(std::string_view line, std::string_view prefix, bool asTyped,
-                                       std::span<const RowRoom> rooms, bool colourCodes = true);
+// quote); a row holds at least one character. One part when there are no
+// rooms or the line fits.
+std::vector<std::string_view> wrapRows(std::string_view line, const RowCutting& cutting);
 
 // Whether the value-list line is a continuation row: the name before its
 // first "{0, \"" ends with "_w" and digits.

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace varnholt::detail {
+namespace varnholt {
 
 // True when `pattern` occurs anywhere in `text`; an empty pattern always does.
 inline bool contains(std::string_view text, std::string_view pattern) {
@@ -44,4 +44,7 @@ std::size_t lastCharacterStart(std::string_view text);
 // does not start well-formed UTF-8 is taken alone, as U+FFFD.
 char32_t nextCodePoint(std::string_view text, std::size_t& at);
 
-}  // namespace varnholt::detail
+// Appends the UTF-8 bytes of `c` (a code point up to U+10FFFF) to `out`.
+void appendCodePoint(char32_t c, std::string& out);
+
+}  // namespace varnholt

@@ -1,8 +1,8 @@
-#include "engine/detail/text_ops.h"
+#include "engine/text_ops.h"
 
 #include <cstring>
 
-namespace varnholt::detail {
+namespace varnholt {
 
 namespace {
 
@@ -89,4 +89,23 @@ char32_t nextCodePoint(std::string_view text, std::size_t& at) {
   return value;
 }
 
-}  // namespace varnholt::detail
+void appendCodePoint(char32_t c, std::string& out) {
+  const auto byte = [&out](char32_t value) { out.push_back(static_cast<char>(value)); };
+  if (c < 0x80) {
+    byte(c);
+  } else if (c < 0x800) {
+    byte(0xC0 | c >> 6);
+    byte(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    byte(0xE0 | c >> 12);
+    byte(0x80 | (c >> 6 & 0x3F));
+    byte(0x80 | (c & 0x3F));
+  } else {
+    byte(0xF0 | c >> 18);
+    byte(0x80 | (c >> 12 & 0x3F));
+    byte(0x80 | (c >> 6 & 0x3F));
+    byte(0x80 | (c & 0x3F));
+  }
+}
+
+}  // namespace varnholt
