@@ -430,12 +430,15 @@ int runMainForm(Toolkit& toolkit, const std::optional<std::string>& file) {
       toolkit.showMessage("Cannot try the changelog", sentence(files.error));
       return;
     }
-    const std::string& modPath = valueOf(values, kModKey);
+    std::string modPath = valueOf(values, kModKey);
     std::error_code unknown;
     if (!modPath.empty() && !std::filesystem::exists(modPath, unknown)) {
       toolkit.showMessage("Cannot try the changelog", "There is no mod at " + modPath + ".");
       return;
     }
+    // Whole, the mod's path starts with a slash: the engine never takes it
+    // for one of its options, as it would a name starting with - or +.
+    if (!modPath.empty()) modPath = std::filesystem::absolute(modPath, unknown).string();
     const std::string& choice = valueOf(values, kEngineKey);
     std::optional<std::string> program;
     if (const auto known = programs.find(choice); known != programs.end()) program = known->second;

@@ -747,6 +747,7 @@ TEST(MainForm, TriesTheChangelogInTheGame) {
       {"GZDoom", "", "vkdoom", {"--engine=gzdoom"}},
       {"Zandronum", mod, "zandronum", {"--engine=zandronum"}},
       {"All engines", "", "vkdoom", {"--engine=all"}},
+      {"GZDoom", ".", "vkdoom", {"--engine=gzdoom"}},  // a mod named from the working folder
   };
   const std::string changelog = "==New Maps\n-Added MAP01";
   for (const Case& c : cases) {
@@ -765,7 +766,7 @@ TEST(MainForm, TriesTheChangelogInTheGame) {
     EXPECT_EQ(start.program, programs.path(c.program));
     const std::string pk3 = start.folder + "/changelog.pk3";
     std::vector<std::string> expected{"-file"};
-    if (!c.mod.empty()) expected.push_back(c.mod);
+    if (!c.mod.empty()) expected.push_back(std::filesystem::absolute(c.mod).string());
     expected.insert(expected.end(), {pk3, "+openmenu", "mymod2Changelog"});
     EXPECT_EQ(start.arguments, expected);
     EXPECT_TRUE(
