@@ -58,9 +58,8 @@ constexpr OptionSpec kOptionTable[] = {
      "The input's format: changelog (the notation) or markdown (CommonMark); default markdown "
      "for a FILE ending in .md or .markdown, else changelog",
      nullptr, [](Options& o) { return &o.from; }},
-    {"--engine", "", "NAME[,NAME...]",
-     "The engines the MENUDEF is for: ", nullptr, [](Options& o) { return &o.engines; },
-     engineNames},
+    {"--engine", "", "NAME[,NAME...]", "The engines the MENUDEF is for: ", nullptr,
+     [](Options& o) { return &o.engines; }, engineNames},
     {"--screens", "", "WxH[,WxH...]",
      "The screens whose width the warnings and --wrap check (default 1920x1080, 2560x1440, "
      "1366x768, 3840x2160, 1920x1200, 3440x1440)",

@@ -11,10 +11,10 @@
 
 #include "engine/changelog_to_menu.h"
 #include "engine/detail/menudef_text.h"
-#include "engine/text_ops.h"
 #include "engine/menu_check.h"
 #include "engine/menu_to_changelog.h"
 #include "engine/screen_fit.h"
+#include "engine/text_ops.h"
 #include "fuzz/fuzz_input.h"
 
 using namespace varnholt;

@@ -14,8 +14,8 @@
 #include <system_error>
 
 #include "engine/changelog_to_menu.h"
-#include "engine/text_ops.h"
 #include "engine/mod_files.h"
+#include "engine/text_ops.h"
 #include "mod/utf8_path.h"
 #include "mod/whole_file.h"
 

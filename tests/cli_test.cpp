@@ -530,6 +530,20 @@ TEST(Cli, TheReadmesMarkdownExampleHoldsTrue) {
       << warned.err;
 }
 
+// The README's example of what the classic engines' fonts show gives the
+// warnings it shows, and it is the changelog the engines were run on.
+TEST(Cli, TheReadmesGlyphsExampleHoldsTrue) {
+  const std::string readme = sourceFile("README.md");
+  const std::string changelog = workedExample(readme, "classic-glyphs changelog");
+  const std::string warnings = workedExample(readme, "classic-glyphs warnings");
+  ASSERT_FALSE(warnings.empty());
+  EXPECT_EQ(changelog, test::testData("classic_glyphs_changelog.txt"));
+  const auto result =
+      runWith({"--engine=all", "--safe-identifiers", "--as-typed", "--wrap"}, changelog);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, warnings);
+}
+
 TEST(Cli, KeyconfAddsAKeyInEveryEngine) {
   const auto keys = runWith({"--keyconf"}, "");
   EXPECT_EQ(keys.status, 0);

@@ -175,9 +175,8 @@ std::string capitals(std::string_view text) {
 // on every screen line for line as typed (its colour codes aside), or the
 // line is warned about; and no line that shows as typed is warned about.
 TEST(Wrap, EveryLineShowsAsTypedEverywhereOrIsWarned) {
-  for (const char* fixture :
-       {"family_changelog.txt", "paths_changelog.txt", "sample_changelog.txt",
-        "classic_glyphs_changelog.txt"}) {
+  for (const char* fixture : {"family_changelog.txt", "paths_changelog.txt", "sample_changelog.txt",
+                              "classic_glyphs_changelog.txt"}) {
     SCOPED_TRACE(fixture);
     const std::string changelog = test::testData(fixture);
     const auto lines = splitContentLines(changelog);

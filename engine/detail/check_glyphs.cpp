@@ -81,7 +81,7 @@ bool GlyphCheck::mayHold(std::string_view text) const {
 void GlyphCheck::check(std::size_t line, std::string_view text, ProblemList& problems) {
   constexpr std::size_t kNamed = 4;
   // Engines that draw the line alike share one problem.
-  std::vector<std::pair<std::string, EngineSet>> found;
+  EngineTexts found;
   for (Class& glyphs : classes_) {
     const DrawClass& drawn = *glyphs.drawn;
     const ValueFontMetrics& font = drawn.font;
@@ -125,15 +125,9 @@ void GlyphCheck::check(std::size_t line, std::string_view text, ProblemList& pro
                           (more > 0 ? " and " + std::to_string(more) + " more" : "") + ", which " +
                           why + ": in the game it shows " + shownAs +
                           ". Keep to ASCII letters, digits and signs this engine's font has.";
-    auto same = found.begin();
-    while (same != found.end() && same->first != message) ++same;
-    if (same != found.end()) {
-      same->second = same->second | drawn.engines;
-    } else {
-      found.emplace_back(std::move(message), drawn.engines);
-    }
+    found.add(std::move(message), drawn.engines);
   }
-  for (auto& [message, engines] : found) {
+  for (auto& [message, engines] : found.entries()) {
     problems.add(line, ProblemKind::GlyphNotInFont, std::move(message), engines);
   }
 }

@@ -44,7 +44,7 @@ void WidthCheck::check(std::size_t number, const LineWriting& writing, std::stri
     // held only once more (twice when the engines decode it differently).
     scanInPlace(written);
     // What each engine shows, engines that show the same named together.
-    std::vector<std::pair<std::string, EngineSet>> cuts;
+    EngineTexts cuts;
     for (std::size_t k = 0; k < classes.size(); ++k) {
       const DrawClass& drawn = classes[k];
       std::string copy;
@@ -61,29 +61,15 @@ void WidthCheck::check(std::size_t number, const LineWriting& writing, std::stri
                              : ", " + std::to_string(fit.shown) + " on ";
         here += plan_.screens()[s].label();
       }
-      if (here.empty()) continue;
-      const auto same = std::find_if(cuts.begin(), cuts.end(),
-                                     [&](const auto& cut) { return cut.first == here; });
-      if (same != cuts.end()) {
-        same->second = same->second | drawn.engines;
-      } else {
-        cuts.emplace_back(std::move(here), drawn.engines);
-      }
+      if (!here.empty()) cuts.add(std::move(here), drawn.engines);
     }
     if (cuts.empty()) continue;
-    std::string parts;
-    EngineSet cutting;
-    for (const auto& [here, engines] : cuts) {
-      if (!parts.empty()) parts += "; ";
-      parts += here + " in " + describeEngines(engines);
-      cutting = cutting | engines;
-    }
     std::string message =
         rows.size() > 1 ? "row " + std::to_string(row + 1) + " of the wrapped line: " : "";
-    message += "the game cuts the line at the screen's right edge: it shows " + parts +
+    message += "the game cuts the line at the screen's right edge: it shows " + cuts.joined() +
                ". Shorten the line, or turn on wrapping of long lines.";
     // The message names the engines itself.
-    problems.addNaming(number, ProblemKind::CutAtScreenEdge, std::move(message), cutting);
+    problems.addNaming(number, ProblemKind::CutAtScreenEdge, std::move(message), cuts.engines());
     return;
   }
 }
@@ -91,7 +77,7 @@ void WidthCheck::check(std::size_t number, const LineWriting& writing, std::stri
 void checkFrame(const ConversionPlan& plan, ProblemList& problems) {
   const std::size_t length = plan.rule().size();
   // What each engine shows, engines that show the same named together.
-  std::vector<std::pair<std::string, EngineSet>> cuts;
+  EngineTexts cuts;
   for (const EngineProfile& engine : engineProfiles()) {
     if (!plan.engines().has(engine.engine)) continue;
     const int advance = ValueFontMetrics(engine, plan.iwadFont()).glyph("=", '=').advance;
@@ -104,29 +90,16 @@ void checkFrame(const ConversionPlan& plan, ProblemList& problems) {
                   : ", " + std::to_string(shown) + " on ";
       here += screen.label();
     }
-    if (here.empty()) continue;
-    auto same = cuts.begin();
-    while (same != cuts.end() && same->first != here) ++same;
-    if (same != cuts.end()) {
-      same->second.add(engine.engine);
-    } else {
-      cuts.emplace_back(std::move(here), EngineSet(engine.engine));
-    }
+    if (!here.empty()) cuts.add(std::move(here), EngineSet(engine.engine));
   }
   if (cuts.empty()) return;
-  std::string parts;
-  EngineSet cutting;
-  for (const auto& [here, engines] : cuts) {
-    if (!parts.empty()) parts += "; ";
-    parts += here + " in " + describeEngines(engines);
-    cutting = cutting | engines;
-  }
   problems.addNaming(0, ProblemKind::FrameCut,
                      "the menu's frame, a row of " + std::to_string(length) +
                          " \"=\" above the lines and one below, is wider than the screen, "
                          "whose edges cut both rows at both ends: it shows " +
-                         parts + ". Turn on wrapping of long lines to write a frame that fits.",
-                     cutting);
+                         cuts.joined() +
+                         ". Turn on wrapping of long lines to write a frame that fits.",
+                     cuts.engines());
 }
 
 }  // namespace varnholt::detail

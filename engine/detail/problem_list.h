@@ -14,6 +14,41 @@
 
 namespace varnholt::detail {
 
+// Texts of a problem that differ between engines, engines whose text is the
+// same gathered under it, in the order first met.
+class EngineTexts {
+ public:
+  void add(std::string text, EngineSet engines) {
+    auto same = texts_.begin();
+    while (same != texts_.end() && same->first != text) ++same;
+    if (same != texts_.end()) {
+      same->second = same->second | engines;
+    } else {
+      texts_.emplace_back(std::move(text), engines);
+    }
+  }
+  bool empty() const { return texts_.empty(); }
+  // Every engine that has a text.
+  EngineSet engines() const {
+    EngineSet all;
+    for (const auto& [text, engines] : texts_) all = all | engines;
+    return all;
+  }
+  // "TEXT in ENGINES; TEXT in ENGINES".
+  std::string joined() const {
+    std::string parts;
+    for (const auto& [text, engines] : texts_) {
+      if (!parts.empty()) parts += "; ";
+      parts += text + " in " + describeEngines(engines);
+    }
+    return parts;
+  }
+  std::vector<std::pair<std::string, EngineSet>>& entries() { return texts_; }
+
+ private:
+  std::vector<std::pair<std::string, EngineSet>> texts_;
+};
+
 class ProblemList {
  public:
   ProblemList(EngineSet chosen, const ProblemSink& sink) : chosen_(chosen), sink_(sink) {}
@@ -36,20 +71,14 @@ class ProblemList {
   // a message share one problem.
   template <typename Message>
   void addPerEngine(std::size_t line, ProblemKind kind, Message message) {
-    std::vector<std::pair<std::string, EngineSet>> found;
+    EngineTexts found;
     for (const EngineProfile& engine : engineProfiles()) {
       if (!chosen_.has(engine.engine)) continue;
-      std::optional<std::string> text = message(engine);
-      if (!text) continue;
-      auto same = found.begin();
-      while (same != found.end() && same->first != *text) ++same;
-      if (same != found.end()) {
-        same->second.add(engine.engine);
-      } else {
-        found.emplace_back(std::move(*text), EngineSet(engine.engine));
+      if (std::optional<std::string> text = message(engine)) {
+        found.add(std::move(*text), EngineSet(engine.engine));
       }
     }
-    for (auto& [text, where] : found) add(line, kind, std::move(text), where);
+    for (auto& [text, where] : found.entries()) add(line, kind, std::move(text), where);
   }
 
   // Hands on the problems held so far, in line order (stable, so a line's
