@@ -1,24 +1,27 @@
 // The desktop program's costs on long text, on the offscreen platform: the
-// conversion of a 100,000-line changelog (what varnholt-convert does) beside
-// Submit until the result window is painted, setting such a text into the
-// form's box, refreshing the problem list, a million lines through box and
-// result, and opening the form beside a bare Qt window.
+// real form opening a changelog file of 100,000 or 1,000,000 lines and
+// submitting it, beside the converter's run on the same file; setting such a
+// text into the form's box, refreshing the problem list, and opening the form
+// beside a bare Qt window.
 #include <benchmark/benchmark.h>
 
+#include <Qsci/qsciscintilla.h>
+#include <malloc.h>
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QEvent>
-#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
-#include <functional>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "bench/sample_changelog.h"
-#include "engine/changelog_to_menu.h"
-#include "engine/game_view.h"
+#include "cli/convert.h"
 #include "engine/menu_check.h"
-#include "engine/mod_files.h"
 #include "frontend/main_form.h"
 #include "frontend/qt_toolkit.h"
 
@@ -54,50 +57,81 @@ gui::QtToolkit& toolkit() {
   return instance;
 }
 
-void BM_ConvertForResult(benchmark::State& state) {
-  const std::string changelog = sampleChangelog(kLines);
-  for (auto _ : state) {
-    const auto lines = splitContentLines(changelog);
-    benchmark::DoNotOptimize(changelogToMenu({}, lines));
+QWidget* shownTopLevel(const char* name) {
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (widget->objectName() == name && widget->isVisible()) return widget;
   }
+  return nullptr;
 }
 
-// Runs `show` (which opens the modal result window) and dismisses the
-// window once it has painted.
-void untilResultPainted(const std::function<void()>& show) {
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-      if (widget->objectName() == "resultWindow" && widget->isVisible()) {
-        poll.stop();
-        waitForPaint(*widget);
-        qobject_cast<QDialog*>(widget)->reject();
-      }
-    }
-  });
-  poll.start(0);
-  show();
+// A file of the benchmark's changelog, `lines` long, in the temporary folder.
+std::string sampleFile(std::size_t lines) {
+  const std::string path =
+      (std::filesystem::temp_directory_path() /
+       ("varnholt-gui-bench-" + std::to_string(QCoreApplication::applicationPid()) + "-" +
+        std::to_string(lines) + ".txt"))
+          .string();
+  std::ofstream(path, std::ios::binary) << sampleChangelog(lines);
+  return path;
 }
 
-// What Submit does after the form closes: convert, build the result's tabs
-// and the game's view, and show them until painted.
-void submitAndShow(gui::QtToolkit& qt, const std::string& changelog) {
-  const auto lines = splitContentLines(changelog);
-  const ConversionSettings settings;
-  gui::ResultView view{"Converted Changelog", 100, {}, std::nullopt, {}};
-  view.tabs.push_back({"MENUDEF", changelogToMenu(settings, lines)});
-  view.tabs.push_back({"CVARINFO and link", cvarinfoDefinition(settings)});
-  view.game = gui::GameTab{
-      "In the game", {Engine::GZDoom}, settings.screens, settings.iwadFont, [&](Engine engine) {
-        return gameMenu(settings, lines, engine);
-      }};
-  untilResultPainted([&] { qt.showResult(std::move(view)); });
+// varnholt-convert FILE -o OUT, in this process; milliseconds.
+double convertedMs(const std::string& path) {
+  const std::string output = path + ".menudef";
+  std::istringstream in;
+  std::ostringstream out, err;
+  QElapsedTimer clock;
+  clock.start();
+  cli::run({path, "-o", output}, in, out, err);
+  const auto ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+  std::filesystem::remove(output);
+  return ms;
 }
 
-void BM_SubmitToPaintedResult(benchmark::State& state) {
+// The program as a user runs it: the form starts on a changelog file
+// ("open": until the box holds the whole file and the form has painted), and
+// Submit is clicked ("submit": until the result window has painted its first
+// tab), beside the converter's own run on the same file ("converter").
+void BM_OpenFileAndSubmit(benchmark::State& state) {
   auto& qt = toolkit();
-  const std::string changelog = sampleChangelog(static_cast<std::size_t>(state.range(0)));
-  for (auto _ : state) submitAndShow(qt, changelog);
+  const std::string path = sampleFile(static_cast<std::size_t>(state.range(0)));
+  const auto bytes = static_cast<long>(std::filesystem::file_size(path));
+  double converter = 0, opened = 0, submitted = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const double converted = convertedMs(path);
+    state.ResumeTiming();
+    QElapsedTimer clock;
+    clock.start();
+    bool clicked = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      if (!clicked) {
+        QWidget* form = shownTopLevel("mainForm");
+        auto* box = form ? form->findChild<QsciScintilla*>("-CONTENT-") : nullptr;
+        if (box == nullptr || box->SendScintilla(QsciScintilla::SCI_GETLENGTH) != bytes) return;
+        waitForPaint(*form);
+        opened = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        clock.restart();
+        clicked = true;
+        form->findChild<QPushButton*>("Submit")->click();
+      } else if (QWidget* result = shownTopLevel("resultWindow")) {
+        poll.stop();
+        waitForPaint(*result);
+        submitted = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        qobject_cast<QDialog*>(result)->reject();
+      }
+    });
+    poll.start(1);
+    gui::runMainForm(qt, path);
+    converter = converted;
+  }
+  state.counters["converter ms"] = converter;
+  state.counters["open ms"] = opened;
+  state.counters["submit ms"] = submitted;
+  state.counters["submit / converter"] = submitted / converter;
+  state.counters["open + submit ms"] = opened + submitted;
+  std::filesystem::remove(path);
 }
 
 void BM_SetTextIntoBox(benchmark::State& state) {
@@ -141,24 +175,6 @@ void BM_RefreshProblems(benchmark::State& state) {
   window->close();
 }
 
-// A million lines: into the box, then Submit until the result is painted.
-void BM_MillionLinesIntoBoxAndSubmit(benchmark::State& state) {
-  auto& qt = toolkit();
-  const std::string changelog = sampleChangelog(1'000'000);
-  for (auto _ : state) {
-    QElapsedTimer clock;
-    clock.start();
-    const auto window = qt.openWindow(gui::mainFormLayout());
-    window->setText("-CONTENT-", changelog);
-    state.counters["into box ms"] = static_cast<double>(clock.restart());
-    const std::string text = window->text("-CONTENT-");
-    state.counters["out of box ms"] = static_cast<double>(clock.restart());
-    window->close();
-    submitAndShow(qt, text);
-    state.counters["submit to painted ms"] = static_cast<double>(clock.elapsed());
-  }
-}
-
 void BM_OpenFormUntilPainted(benchmark::State& state) {
   auto& qt = toolkit();
   for (auto _ : state) {
@@ -180,11 +196,13 @@ void BM_OpenBareWindowUntilPainted(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_ConvertForResult)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SubmitToPaintedResult)->Arg(kLines)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SetTextIntoBox)->Arg(kLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenFileAndSubmit)
+    ->Arg(kLines)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(BM_SetTextIntoBox)->Arg(kLines)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefreshProblems)->Arg(kLines)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MillionLinesIntoBoxAndSubmit)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_OpenFormUntilPainted)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenBareWindowUntilPainted)->Unit(benchmark::kMillisecond);
 
@@ -192,6 +210,10 @@ BENCHMARK(BM_OpenBareWindowUntilPainted)->Unit(benchmark::kMillisecond);
 }  // namespace varnholt::bench
 
 int main(int argc, char** argv) {
+  // Every large block goes back to the system when freed, so that each run
+  // finds memory as a newly started program does, not warmed by the last.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+  mallopt(M_TRIM_THRESHOLD, 256 * 1024);
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,8 @@
 #include "engine/mod_files.h"
 #include "engine/screen_fit.h"
 #include "engine/text_model.h"
+#include "frontend/large_pages.h"
+#include "frontend/try_in_game.h"
 #include "markdown/markdown_changelog.h"
 #include "mod/mod_archive.h"
 #include "mod/whole_file.h"
@@ -26,11 +29,25 @@ namespace varnholt::gui {
 namespace {
 
 using Values = std::map<std::string, std::string>;
+// The box's text, shared by what holds it, for it may be many megabytes.
+using Text = std::shared_ptr<const std::string>;
 
-std::string valueOf(const Values& values, std::string_view key) {
+const std::string& valueOf(const Values& values, std::string_view key) {
+  static const std::string none;
   const auto found = values.find(std::string(key));
-  return found == values.end() ? std::string() : found->second;
+  return found == values.end() ? none : found->second;
 }
+
+// Takes the box's text out of `values`.
+Text takeContent(Values& values) {
+  const auto found = values.find(std::string(kContentKey));
+  if (found == values.end()) return std::make_shared<const std::string>();
+  Text content = std::make_shared<const std::string>(std::move(found->second));
+  values.erase(found);
+  return content;
+}
+
+bool sameText(const Text& a, const Text& b) { return a == b || *a == *b; }
 
 ConversionSettings settingsOf(const Values& values) {
   ConversionSettings settings;
@@ -42,7 +59,7 @@ ConversionSettings settingsOf(const Values& values) {
   settings.asTyped = valueOf(values, kTypedKey) == "1";
   if (valueOf(values, kWrapKey) == "1") settings.wrapToScreens = true;
   // The engine and screen chosen; a single one is what the game views show.
-  const std::string engine = valueOf(values, kEngineKey);
+  const std::string& engine = valueOf(values, kEngineKey);
   for (const EngineProfile& profile : engineProfiles()) {
     if (profile.name == engine) settings.engines = EngineSet(profile.engine);
   }
@@ -88,19 +105,40 @@ Values initialValues(const WindowLayout& layout) {
 // The changelog the box gives the way to a menu: its text, or what its
 // Markdown turns into, with each line's Markdown line and what it left out.
 struct ForwardInput {
-  std::string changelog;
+  Text changelog;
   std::optional<markdown::ChangelogFromMarkdown> markdown;
-  std::string_view text() const { return markdown ? markdown->changelog : changelog; }
+  std::string_view text() const {
+    return markdown ? std::string_view(markdown->changelog) : std::string_view(*changelog);
+  }
 };
 
-ForwardInput forwardInput(const Values& values) {
+ForwardInput forwardInput(const Values& values, const Text& content) {
   ForwardInput input;
   if (valueOf(values, kInputKey) == kInputMarkdown) {
-    input.markdown = markdown::changelogFromMarkdown(valueOf(values, kContentKey));
+    input.markdown = markdown::changelogFromMarkdown(*content);
   } else {
-    input.changelog = valueOf(values, kContentKey);
+    input.changelog = content;
   }
   return input;
+}
+
+// The lines of `text`, in storage made ready for them at once.
+std::vector<std::string_view> linesOf(std::string_view text) {
+  std::vector<std::string_view> lines;
+  reserveRoomy(lines, static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+  appendContentLines(text, lines);
+  return lines;
+}
+
+// The MENUDEF of `lines`, in one block of memory of its exact size: the
+// conversion runs once to count the bytes (a small part of the cost of
+// keeping them), and once to write them.
+std::string menudefOf(const ConversionSettings& settings, std::span<const std::string_view> lines) {
+  std::size_t bytes = 0;
+  streamChangelogToMenu(settings, lines, [&](std::string_view piece) { bytes += piece.size(); });
+  std::string menu = roomyString(bytes);
+  streamChangelogToMenu(settings, lines, [&](std::string_view piece) { menu += piece; });
+  return menu;
 }
 
 // The rows of `problems` as the list shows them, worded as the converter
@@ -120,7 +158,7 @@ std::vector<ProblemRow> problemRows(const std::vector<MenuProblem>& problems) {
 // (for Markdown, named by its own lines), and the menu the box gives as the
 // first chosen engine draws it on the first chosen screen, each row naming
 // its line of the box; the way back shows the changelog it gives.
-Refresh refreshOf(const Values& values, bool windowType) {
+Refresh refreshOf(const Values& values, const Text& content, bool windowType) {
   const ConversionSettings settings = settingsOf(values);
   Refresh refresh;
   GameFrame& frame = refresh.game;
@@ -133,8 +171,7 @@ Refresh refreshOf(const Values& values, bool windowType) {
   frame.screen = settings.screens.empty() ? defaultScreens().front() : settings.screens.front();
   frame.iwadFont = settings.iwadFont;
   if (!windowType) {
-    const std::string content = valueOf(values, kContentKey);
-    const auto lines = splitContentLines(content);
+    const auto lines = linesOf(*content);
     refresh.problems = problemRows(findChangelogProblems(settings, lines));
     const std::string back = menuToChangelog(settings, lines);
     ConversionSettings plain = settings;
@@ -143,8 +180,8 @@ Refresh refreshOf(const Values& values, bool windowType) {
     for (GameRow& row : frame.rows) row.line = 0;  // the box holds value lists, not these lines
     return refresh;
   }
-  const ForwardInput input = forwardInput(values);
-  const auto lines = splitContentLines(input.text());
+  const ForwardInput input = forwardInput(values, content);
+  const auto lines = linesOf(input.text());
   std::vector<MenuProblem> problems = findMenuProblems(settings, lines);
   // The preview's engine is one of the chosen: the rows take its problems.
   frame.rows = gameMenu(settings, lines, frame.engine, problems);
@@ -164,6 +201,13 @@ Refresh refreshOf(const Values& values, bool windowType) {
   return refresh;
 }
 
+// `text` with a capital and a full stop, as a message says it.
+std::string sentence(std::string text) {
+  if (!text.empty()) text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+  if (!text.empty() && text.back() != '.') text += '.';
+  return text;
+}
+
 // Writes `text` to `path` whole, or leaves the file as it was and says why in
 // `error`.
 bool writeWhole(const std::string& path, const std::string& text, std::string& error) {
@@ -180,7 +224,22 @@ std::optional<std::string> readChangelog(const std::string& path, std::string& e
   errno = 0;
   std::ifstream in(path, std::ios::binary);
   std::string text;
-  if (in) text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (in) {
+    // Room for the file as it is now and a little more, so that one read
+    // meets its end; a file that grew, or no regular file, reads on.
+    std::error_code unknown;
+    const auto size = std::filesystem::file_size(path, unknown);
+    constexpr std::size_t kBlock = 1 << 16;
+    text = roomyString((unknown ? 0 : static_cast<std::size_t>(size)) + kBlock);
+    std::size_t got = 0;
+    for (;;) {
+      if (got == text.size()) text.resize(std::max(text.capacity(), got + kBlock));
+      in.read(text.data() + got, static_cast<std::streamsize>(text.size() - got));
+      got += static_cast<std::size_t>(in.gcount());
+      if (!in) break;
+    }
+    text.resize(got);
+  }
   if (!in.is_open() || in.bad()) {
     error =
         "Cannot read " + path + ": " + (errno != 0 ? std::strerror(errno) : "read failed") + ".";
@@ -230,8 +289,9 @@ WindowLayout mainFormLayout() {
       {
           {Label{"Version Name"}, InputField{key(kVersionKey), initial.versionName, {}}},
           {Label{"Dummy CVAR"}, InputField{key(kCvarKey), initial.cvar, {}}},
-          {Label{"Section Prefix"}, InputField{key(kPrefix1Key), initial.prefix1, 12},
-           Label{"Subsection Prefix"}, InputField{key(kPrefix2Key), initial.prefix2, 12}},
+          {Label{"Section Prefix"}, InputField{key(kPrefix1Key), initial.prefix1, 12}},
+          {Label{"Subsection Prefix"}, InputField{key(kPrefix2Key), initial.prefix2, 12}},
+          {Label{"Mod"}, InputField{key(kModKey), "", {}}, Button{std::string(kChooseMod), ""}},
           {CheckBox{key(kSafeKey), "Safe identifiers", false},
            CheckBox{key(kTypedKey), "Show texts as typed", false},
            CheckBox{key(kWrapKey), "Wrap long lines", false}, Label{"Input"},
@@ -243,9 +303,10 @@ WindowLayout mainFormLayout() {
           {TextBox{key(kContentKey), std::string(forwardSample), 62, 7, "Changelog"},
            GamePreview{key(kPreviewKey), "Game preview"}},
           {ProblemList{key(kProblemsKey), 4, "Problems"}},
-          {Button{std::string(kSubmit), "Ctrl+Return"}, Button{std::string(kCancel), "Esc"},
-           Button{std::string(kSwap), ""}, Button{std::string(kOpen), "Ctrl+O"},
-           Button{std::string(kSave), "Ctrl+S"}, Button{std::string(kSaveAs), "Ctrl+Shift+S"}},
+          {Button{std::string(kSubmit), "Ctrl+Return"}, Button{std::string(kTry), "F5"},
+           Button{std::string(kCancel), "Esc"}, Button{std::string(kSwap), ""},
+           Button{std::string(kOpen), "Ctrl+O"}, Button{std::string(kSave), "Ctrl+S"},
+           Button{std::string(kSaveAs), "Ctrl+Shift+S"}},
       }};
 }
 
@@ -262,26 +323,35 @@ int runMainForm(Toolkit& toolkit, const std::optional<std::string>& file) {
   const std::string contentKey(kContentKey);
   const std::string problemsKey(kProblemsKey);
 
+  // The fields' values, and the box's text apart from them.
   Values values = initialValues(layout);
+  Text content = takeContent(values);
   // What the program last put into the box: closing asks first when the box
   // holds anything else.
-  std::string lastSet = window->text(contentKey);
+  Text lastSet = std::make_shared<const std::string>(window->text(contentKey));
   std::size_t cursorLine = 1;  // the box's line under its cursor, which the preview marks
+  // The script error the engine of the last try stopped on, listed first.
+  std::optional<ProblemRow> gameStopped;
   const auto refresh = [&] {
     window->refreshBeside(problemsKey, contentKey, std::string(kPreviewKey),
-                          [values, windowType] { return refreshOf(values, windowType); });
+                          [values, content, windowType, gameStopped] {
+                            Refresh refresh = refreshOf(values, content, windowType);
+                            if (gameStopped) {
+                              refresh.problems.insert(refresh.problems.begin(), *gameStopped);
+                            }
+                            return refresh;
+                          });
   };
-  const auto put = [&](const std::string& text) {
-    window->setText(contentKey, text);
-    lastSet = window->text(contentKey);
-    values[contentKey] = lastSet;
+  const auto put = [&](Text text) {
+    window->setText(contentKey, *text);
+    content = lastSet = std::move(text);
     refresh();
   };
   // The file the box's changelog came from or was last saved to, and its
   // text as it is there: the window's title names it and marks changes.
   std::optional<std::string> document;
-  std::string documentText;
-  const auto changed = [&] { return valueOf(values, kContentKey) != documentText; };
+  Text documentText = content;
+  const auto changed = [&] { return !sameText(content, documentText); };
   const auto retitle = [&] {
     if (!document) return;
     const std::string name = std::filesystem::path(*document).filename().string();
@@ -289,14 +359,13 @@ int runMainForm(Toolkit& toolkit, const std::optional<std::string>& file) {
   };
   // Writes the box to `path` whole, or says why not.
   const auto saveTo = [&](const std::string& path) {
-    const std::string text = valueOf(values, kContentKey);
     std::string error;
-    if (!writeWhole(path, text, error)) {
+    if (!writeWhole(path, *content, error)) {
       toolkit.showMessage("Cannot save the changelog", error);
       return false;
     }
     document = path;
-    documentText = text;
+    documentText = content;
     retitle();
     return true;
   };
@@ -319,19 +388,106 @@ int runMainForm(Toolkit& toolkit, const std::optional<std::string>& file) {
   };
   const auto load = [&](const std::string& path) {
     std::string error;
-    if (const auto text = readChangelog(path, error)) {
+    if (auto text = readChangelog(path, error)) {
       document = path;
-      documentText = *text;
       // A Markdown file sets the Input choice, any other file clears it.
       const std::string input(markdown::isMarkdownPath(path) ? kInputMarkdown : kInputChangelog);
       window->choose(std::string(kInputKey), input);
       values[std::string(kInputKey)] = input;
-      put(*text);
+      documentText = std::make_shared<const std::string>(std::move(*text));
+      put(documentText);
       retitle();
     } else {
       toolkit.showMessage("Cannot open the file", error);
     }
   };
+  // The folders of the tries whose games have not ended; they go with the
+  // form at the latest.
+  struct TryFolders {
+    std::vector<std::string> folders;
+    ~TryFolders() {
+      for (const std::string& folder : folders) removeTryFolder(folder);
+    }
+  } tries;
+  // The engine's program for each Engine choice, once the user has shown
+  // where it is.
+  std::map<std::string, std::string> programs;
+  const auto tryInGame = [&] {
+    const ConversionSettings settings = settingsOf(values);
+    // The changelog the box gives: its own, its Markdown's, or that of its
+    // value lists.
+    Text changelog;
+    if (windowType) {
+      ForwardInput input = forwardInput(values, content);
+      changelog = input.markdown
+                      ? std::make_shared<const std::string>(std::move(input.markdown->changelog))
+                      : input.changelog;
+    } else {
+      changelog = std::make_shared<const std::string>(menuToChangelog(settings, linesOf(*content)));
+    }
+    const mod::ChangelogFiles files = mod::changelogFiles(settings, linesOf(*changelog));
+    if (!files.error.empty()) {
+      toolkit.showMessage("Cannot try the changelog", sentence(files.error));
+      return;
+    }
+    std::string modPath = valueOf(values, kModKey);
+    std::error_code unknown;
+    if (!modPath.empty() && !std::filesystem::exists(modPath, unknown)) {
+      toolkit.showMessage("Cannot try the changelog", "There is no mod at " + modPath + ".");
+      return;
+    }
+    // Whole, the mod's path starts with a slash: the engine never takes it
+    // for one of its options, as it would a name starting with - or +.
+    if (!modPath.empty()) modPath = std::filesystem::absolute(modPath, unknown).string();
+    const std::string& choice = valueOf(values, kEngineKey);
+    std::optional<std::string> program;
+    if (const auto known = programs.find(choice); known != programs.end()) program = known->second;
+    if (!program) {
+      const char* path = std::getenv("PATH");
+      program = findProgram(enginePrograms(settings.engines), path != nullptr ? path : "");
+    }
+    if (!program) {
+      program = toolkit.chooseFileToOpen("Where is the program of " + choice + "?");
+      if (!program) return;
+      programs[choice] = *program;
+    }
+    std::string error;
+    const auto folder = makeTryFolder(error);
+    if (!folder) {
+      toolkit.showMessage("Cannot try the changelog", sentence(error));
+      return;
+    }
+    const std::string pk3 = *folder + "/changelog.pk3";
+    error = mod::writeChangelogPk3(pk3, files.files).error;
+    if (error.empty()) {
+      error = window->startProgram(
+          {*program, gameArguments(modPath, pk3, settings.versionName), *folder});
+    }
+    if (!error.empty()) {
+      removeTryFolder(*folder);
+      toolkit.showMessage("Cannot try the changelog", sentence(error));
+      return;
+    }
+    tries.folders.push_back(*folder);
+    if (gameStopped) {
+      gameStopped.reset();
+      refresh();
+    }
+  };
+  // A game of a try has ended: its folder goes, and a script error it
+  // stopped on at start is listed.
+  const auto gameEnded = [&](const Event& event) {
+    const auto found = std::find(tries.folders.begin(), tries.folders.end(), event.path);
+    if (found == tries.folders.end()) return;
+    tries.folders.erase(found);
+    removeTryFolder(event.path);
+    if (event.seconds > kStartSeconds) return;
+    if (const auto error = scriptError(event.output, event.path)) {
+      gameStopped = ProblemRow{0, std::string(kGameStopped) + *error};
+      refresh();
+    }
+  };
+
   if (file) {
     load(*file);
   } else {
@@ -339,8 +495,13 @@ int runMainForm(Toolkit& toolkit, const std::optional<std::string>& file) {
   }
 
   while (cancel == 0) {
-    const Event event = window->read();
-    values = event.values;
+    Event event = window->read();
+    values = std::move(event.values);
+    if (values.count(contentKey) != 0) {
+      Text now = takeContent(values);
+      // The same text as before is kept as it was shared.
+      if (!sameText(now, content)) content = std::move(now);
+    }
     const bool wantsToEnd =
         event.closed() || (event.kind == Event::Kind::Button && event.button == kCancel);
     if (wantsToEnd) {
@@ -350,7 +511,7 @@ int runMainForm(Toolkit& toolkit, const std::optional<std::string>& file) {
         window->close();
         continue;
       }
-      const bool keep = valueOf(values, kContentKey) != lastSet &&
+      const bool keep = !sameText(content, lastSet) &&
                         toolkit.ask({std::string(kDiscardTitle),
                                      "The changelog has changes that are not saved anywhere.",
                                      {std::string(kDiscard), std::string(kKeepEditing)},
@@ -368,6 +529,8 @@ int runMainForm(Toolkit& toolkit, const std::optional<std::string>& file) {
       window->markGameLine(std::string(kPreviewKey), cursorLine);
     } else if (event.kind == Event::Kind::FileDropped) {
       load(event.path);
+    } else if (event.kind == Event::Kind::ProgramEnded) {
+      gameEnded(event);
     } else if (event.kind != Event::Kind::Button) {
       continue;
     } else if (event.button == kSubmit) {
@@ -380,22 +543,31 @@ int runMainForm(Toolkit& toolkit, const std::optional<std::string>& file) {
       saveAs();
     } else if (event.button == kSwap) {
       windowType = !windowType;
-      put(std::string(windowType ? forwardSample : reverseSample));
+      put(std::make_shared<const std::string>(windowType ? forwardSample : reverseSample));
     } else if (event.button == kOpen) {
       if (const auto path = toolkit.chooseFileToOpen("Open a changelog")) load(*path);
+    } else if (event.button == kTry) {
+      tryInGame();
+    } else if (event.button == kChooseMod) {
+      if (const auto path = toolkit.chooseMod("Choose your mod")) {
+        window->setText(std::string(kModKey), *path);
+        values[std::string(kModKey)] = *path;
+      }
     }
   }
   if (cancel == -1) return 0;
 
   const ConversionSettings settings = settingsOf(values);
-  // The box's lines (the changelog its Markdown gives), and the result text
-  // of the one conversion.
-  const std::string content =
-      windowType ? std::string(forwardInput(values).text()) : valueOf(values, kContentKey);
-  const auto content_list = splitContentLines(content);
+  // The changelog the box gives (its Markdown's, for Markdown), its lines,
+  // and the result of the one conversion; only the tab in sight is made
+  // now, the game's view when it is first shown.
   ResultView view{std::string(kResultTitle), kResultWidthCells, {}, std::nullopt, {}};
   if (windowType) {
-    view.tabs.push_back({"MENUDEF", changelogToMenu(settings, content_list)});
+    ForwardInput input = forwardInput(values, content);
+    const Text changelog =
+        input.markdown ? std::make_shared<const std::string>(std::move(input.markdown->changelog))
+                       : input.changelog;
+    view.tabs.push_back({"MENUDEF", menudefOf(settings, linesOf(*changelog))});
     view.tabs.push_back({"CVARINFO and link", cvarinfoAndLink(settings)});
     // The game tab opens on the form's engine and screen, the first chosen.
     GameTab game{"In the game", {}, settings.screens, settings.iwadFont, {}};
@@ -410,13 +582,12 @@ int runMainForm(Toolkit& toolkit, const std::optional<std::string>& file) {
         game.screens.push_back(screen);
       }
     }
-    game.rowsFor = [settings, content](Engine engine) {
-      return gameMenu(settings, splitContentLines(content), engine);
+    game.rowsFor = [settings, changelog](Engine engine) {
+      return gameMenu(settings, linesOf(*changelog), engine);
     };
     view.game = std::move(game);
-    view.saveIntoMod = [settings, content](const std::string& path) {
-      const auto lines = splitContentLines(content);
-      const mod::ChangelogFiles files = mod::changelogFiles(settings, lines);
+    view.saveIntoMod = [settings, changelog](const std::string& path) {
+      const mod::ChangelogFiles files = mod::changelogFiles(settings, linesOf(*changelog));
       if (!files.error.empty()) return ModSaved{files.error, {}};
       mod::Outcome outcome = mod::writeIntoMod(path, files.files, settings, false);
       ModSaved saved{std::move(outcome.error), {}};
@@ -425,7 +596,7 @@ int runMainForm(Toolkit& toolkit, const std::optional<std::string>& file) {
       return saved;
     };
   } else {
-    view.tabs.push_back({"Changelog", menuToChangelog(settings, content_list)});
+    view.tabs.push_back({"Changelog", menuToChangelog(settings, linesOf(*content))});
   }
   toolkit.showResult(std::move(view));
   return 0;

@@ -17,6 +17,8 @@ inline constexpr std::string_view kSwap = "Swap Conversion";
 inline constexpr std::string_view kOpen = "Open...";
 inline constexpr std::string_view kSave = "Save";
 inline constexpr std::string_view kSaveAs = "Save As...";
+inline constexpr std::string_view kTry = "Try in the Game";
+inline constexpr std::string_view kChooseMod = "Choose Mod...";
 
 inline constexpr std::string_view kVersionKey = "-VERSION-";
 inline constexpr std::string_view kCvarKey = "-CVAR-";
@@ -31,6 +33,7 @@ inline constexpr std::string_view kInputKey = "-INPUT-";
 inline constexpr std::string_view kEngineKey = "-ENGINE-";
 inline constexpr std::string_view kScreenKey = "-SCREEN-";
 inline constexpr std::string_view kPreviewKey = "-PREVIEW-";
+inline constexpr std::string_view kModKey = "-MOD-";
 
 // The Engine and Screen choices beyond single ones.
 inline constexpr std::string_view kAllEngines = "All engines";
@@ -46,6 +49,11 @@ inline constexpr std::string_view kKeepEditing = "Keep Editing";
 // Leaving a changelog opened from a file with changes in the box.
 inline constexpr std::string_view kDontSave = "Don't Save";
 inline constexpr std::string_view kCancelLeaving = "Cancel";
+
+// Trying in the game: the engine that stops this soon after it started, on a
+// script error, failed to load the changelog.
+inline constexpr double kStartSeconds = 10;
+inline constexpr std::string_view kGameStopped = "The last try in the game stopped at start: ";
 
 inline constexpr std::string_view kFormTitle = "Varnholt v2";
 inline constexpr std::string_view kResultTitle = "Converted Changelog";
@@ -69,8 +77,8 @@ inline constexpr std::string_view reverseSample =
     "OptionValue v1aVarnholt_1{0, \"\\cj-Made by Orvanto\"}\n"
     "OptionValue v1aVarnholt_2{0, \"\\cj--Contact at orvanto on Discord\"}";
 
-// The form: four settings fields with their labels, the three output options,
-// the text box, the problem list and the buttons.
+// The form: four settings fields and the mod with their labels, the three
+// output options, the text box, the problem list and the buttons.
 WindowLayout mainFormLayout();
 
 // Runs the form until it is submitted, cancelled or closed; after a submit,
@@ -78,8 +86,12 @@ WindowLayout mainFormLayout();
 // dismissed. While the form is open the problem list follows every edit;
 // Open... and a file dropped on the box load a file into it. Cancel and
 // closing ask first when the box holds text the program did not put there.
-// With `file`, the form starts with that file in the box. Returns the
-// program's exit status.
+// "Try in the Game" writes the pk3 that --pk3 writes into a folder of our
+// own and starts the chosen engine on it (the mod, when one is chosen,
+// loading first), opening the changelog; a script error it stops on at
+// start is listed with the problems; the folder goes when the game ends or
+// the form does. With `file`, the form starts with that file in the box.
+// Returns the program's exit status.
 int runMainForm(Toolkit& toolkit, const std::optional<std::string>& file = std::nullopt);
 
 }  // namespace varnholt::gui

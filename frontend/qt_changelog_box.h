@@ -14,7 +14,9 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <utility>
 
+#include "frontend/large_pages.h"
 #include "frontend/qt_support.h"
 
 namespace varnholt::gui {
@@ -60,6 +62,7 @@ class ChangelogBox : public QsciScintilla {
     setSelectionForegroundColor(colours.color(QPalette::HighlightedText));
     installEventFilter(this);
     connect(this, &QsciScintilla::linesChanged, this, [this] { fitMargin(); });
+    connect(this, &QsciScintilla::textChanged, this, [this] { changed_ = true; });
     fitMargin();
   }
 
@@ -67,17 +70,36 @@ class ChangelogBox : public QsciScintilla {
   std::string utf8Text() const {
     const auto length = static_cast<std::size_t>(SendScintilla(SCI_GETLENGTH));
     const auto* bytes = reinterpret_cast<const char*>(SendScintilla(SCI_GETCHARACTERPOINTER));
-    return bytes == nullptr ? std::string() : std::string(bytes, length);
+    if (bytes == nullptr) return {};
+    std::string text = roomyString(length);
+    text.assign(bytes, length);
+    return text;
   }
 
   // Replaces the whole text with `text`, byte for byte, as a fresh start
-  // that Undo does not go back behind.
+  // that Undo does not go back behind. Scintilla would tell of the text
+  // removed and the text added, and QScintilla turn each telling into two
+  // copies of that text, one of them UTF-16 for screen readers, and keep
+  // another for Undo: for a file of many megabytes that is most of the time
+  // it takes, and none of it is needed for a new text.
   void setUtf8Text(const std::string& text) {
+    const long told = SendScintilla(SCI_GETMODEVENTMASK);
+    SendScintilla(SCI_SETMODEVENTMASK, 0L);
+    SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
     SendScintilla(SCI_CLEARALL);
+    SendScintilla(SCI_ALLOCATE, static_cast<unsigned long>(text.size() + 1));
     SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(text.size()), text.data());
+    SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
     SendScintilla(SCI_EMPTYUNDOBUFFER);
+    SendScintilla(SCI_SETMODEVENTMASK, told);
     SendScintilla(SCI_GOTOPOS, 0L);
+    fitMargin();  // its lines were not told either
+    changed_ = false;
   }
+
+  // Whether the user changed the text since the last call (or since the
+  // program set it); a text of many megabytes is copied out only then.
+  bool takeChanged() { return std::exchange(changed_, false); }
 
   // The width the margin takes, for sizing the box.
   int marginPixels() const { return marginWidth(0) + marginWidth(1); }
@@ -148,6 +170,8 @@ class ChangelogBox : public QsciScintilla {
  private:
   static constexpr int kFaultArrow = 0;
   static constexpr int kFaultGround = 1;
+
+  bool changed_ = false;
 
   void fitMargin() {
     setMarginWidth(0, QString(QString::number(std::max(1, lines())).size() + 2, u'9'));

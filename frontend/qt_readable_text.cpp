@@ -30,15 +30,19 @@ class ReadableTextAccessible : public QAccessibleWidget, public QAccessibleTextI
   }
 
   QString text(int start, int end) const override {
-    const QString& all = whole();
-    start = std::clamp(start, 0, static_cast<int>(all.size()));
-    end = end < 0 ? static_cast<int>(all.size())
-                  : std::clamp(end, start, static_cast<int>(all.size()));
-    return all.mid(start, end - start);
+    const ReadableText* readable = source();
+    if (readable == nullptr) return {};
+    const int length = readable->readableLength();
+    start = std::clamp(start, 0, length);
+    end = end < 0 ? length : std::clamp(end, start, length);
+    return readable->readablePart(start, end);
   }
-  int characterCount() const override { return static_cast<int>(whole().size()); }
+  int characterCount() const override {
+    const ReadableText* readable = source();
+    return readable != nullptr ? readable->readableLength() : 0;
+  }
   QString text(QAccessible::Text t) const override {
-    return t == QAccessible::Value ? whole() : QAccessibleWidget::text(t);
+    return t == QAccessible::Value ? text(0, -1) : QAccessibleWidget::text(t);
   }
   void selection(int index, int* start, int* end) const override {
     const ReadableText::Range range = index == 0 ? selected() : ReadableText::Range{};
@@ -65,11 +69,6 @@ class ReadableTextAccessible : public QAccessibleWidget, public QAccessibleTextI
 
  private:
   const ReadableText* source() const { return dynamic_cast<const ReadableText*>(object()); }
-  const QString& whole() const {
-    static const QString none;
-    const ReadableText* text = source();
-    return text != nullptr ? text->readableText() : none;
-  }
   ReadableText::Range selected() const {
     const ReadableText* text = source();
     return text != nullptr ? text->readableSelection() : ReadableText::Range{};

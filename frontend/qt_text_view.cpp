@@ -7,12 +7,15 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
+#include <climits>
+#include <cstring>
 
 namespace varnholt::gui {
 
 namespace {
 
 constexpr int kTabCells = 4;
+constexpr std::size_t kUnitMarkBytes = 64 * 1024;
 
 // A line as drawn: tabs to the next multiple of four cells.
 QString drawn(std::string_view line) {
@@ -29,20 +32,32 @@ QString drawn(std::string_view line) {
   return expanded;
 }
 
+bool continues(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
+
+// The UTF-16 units a UTF-8 byte starts: one for a character's first byte,
+// two for the first of four, none for the bytes that follow.
+int unitsOf(char byte) {
+  const auto b = static_cast<unsigned char>(byte);
+  return ((b & 0xC0) != 0x80 ? 1 : 0) + (b >= 0xF0 ? 1 : 0);
+}
+
 }  // namespace
 
 TextView::TextView(std::string text, QWidget* parent)
     : QAbstractScrollArea(parent), text_(std::move(text)) {
   setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   setFocusPolicy(Qt::StrongFocus);
-  starts_.reserve(static_cast<std::size_t>(std::count(text_.begin(), text_.end(), '\n')) + 1);
-  std::size_t start = 0;
+  const char* const begin = text_.data();
+  const char* const end = begin + text_.size();
+  const char* start = begin;
   for (;;) {
-    starts_.push_back(start);
-    const std::size_t end = text_.find('\n', start);
-    longestLine_ = std::max(longestLine_, (end == std::string::npos ? text_.size() : end) - start);
-    if (end == std::string::npos) break;
-    start = end + 1;
+    if (lineCount_ % kStride == 0) starts_.push_back(static_cast<std::size_t>(start - begin));
+    ++lineCount_;
+    const auto* found =
+        static_cast<const char*>(std::memchr(start, '\n', static_cast<std::size_t>(end - start)));
+    longestLine_ = std::max(longestLine_, static_cast<std::size_t>((found ? found : end) - start));
+    if (found == nullptr) break;
+    start = found + 1;
   }
   updateScrollBars();
 }
@@ -50,24 +65,68 @@ TextView::TextView(std::string text, QWidget* parent)
 int TextView::cellsWide(int cells) const { return cells * fontMetrics().averageCharWidth(); }
 int TextView::cellsHigh(int cells) const { return cells * fontMetrics().lineSpacing(); }
 
-const QString& TextView::wholeText() const {
-  if (!haveWholeText_) {
-    wholeText_ = QString::fromUtf8(text_.data(), static_cast<qsizetype>(text_.size()));
-    haveWholeText_ = true;
-  }
-  return wholeText_;
+std::string_view TextView::line(std::size_t index) const {
+  const std::string_view all(text_);
+  std::size_t start = starts_[index / kStride];
+  for (std::size_t skip = index % kStride; skip > 0; --skip) start = all.find('\n', start) + 1;
+  const std::size_t end = all.find('\n', start);
+  return all.substr(start, end == std::string_view::npos ? all.size() - start : end - start);
 }
 
-std::string_view TextView::line(std::size_t index) const {
-  const std::size_t start = starts_[index];
-  const std::size_t end = index + 1 < starts_.size() ? starts_[index + 1] - 1 : text_.size();
-  return std::string_view(text_).substr(start, end - start);
+void TextView::countUnits() const {
+  if (units_ >= 0) return;
+  long long units = 0;
+  std::size_t at = 0;
+  while (at < text_.size()) {
+    unitMarks_.emplace_back(at, static_cast<int>(std::min<long long>(units, INT_MAX)));
+    std::size_t next = std::min(text_.size(), at + kUnitMarkBytes);
+    while (next < text_.size() && continues(text_[next])) ++next;
+    int block = 0;
+    for (std::size_t i = at; i < next; ++i) block += unitsOf(text_[i]);
+    units += block;
+    at = next;
+  }
+  units_ = static_cast<int>(std::min<long long>(units, INT_MAX));
+}
+
+int TextView::readableLength() const {
+  countUnits();
+  return units_;
+}
+
+std::pair<std::size_t, int> TextView::byteOfUnit(int units) const {
+  countUnits();
+  if (unitMarks_.empty()) return {0, 0};
+  auto mark = std::upper_bound(unitMarks_.begin(), unitMarks_.end(), units,
+                               [](int u, const auto& m) { return u < m.second; });
+  auto [at, before] = *std::prev(mark);
+  while (at < text_.size()) {
+    const int width = unitsOf(text_[at]);
+    if (before + width > units) break;
+    before += width;
+    ++at;
+    while (at < text_.size() && continues(text_[at])) ++at;
+  }
+  return {at, before};
+}
+
+QString TextView::readablePart(int start, int end) const {
+  if (end <= start) return {};
+  const auto [from, unitsBefore] = byteOfUnit(start);
+  auto [to, unitsAtEnd] = byteOfUnit(end);
+  if (unitsAtEnd < end && to < text_.size()) {  // the end falls inside a character: take it whole
+    ++to;
+    while (to < text_.size() && continues(text_[to])) ++to;
+  }
+  const QString part = QString::fromUtf8(text_.data() + from, static_cast<qsizetype>(to - from));
+  return part.mid(start - unitsBefore, end - start);
 }
 
 void TextView::updateScrollBars() {
   const int lineHeight = fontMetrics().lineSpacing();
   const int visible = std::max(1, viewport()->height() / lineHeight);
-  verticalScrollBar()->setRange(0, std::max(0, static_cast<int>(starts_.size()) - visible));
+  const auto lines = static_cast<int>(std::min<std::size_t>(lineCount_, INT_MAX));
+  verticalScrollBar()->setRange(0, std::max(0, lines - visible));
   verticalScrollBar()->setPageStep(visible);
   const int width = cellsWide(static_cast<int>(std::min<std::size_t>(longestLine_, 1 << 20)) + 8);
   horizontalScrollBar()->setRange(0, std::max(0, width - viewport()->width()));
@@ -86,8 +145,7 @@ void TextView::paintEvent(QPaintEvent*) {
   const int ascent = fontMetrics().ascent();
   const auto first = static_cast<std::size_t>(verticalScrollBar()->value());
   const int left = 4 - horizontalScrollBar()->value();
-  for (std::size_t i = first, y = 0;
-       i < starts_.size() && static_cast<int>(y) < viewport()->height();
+  for (std::size_t i = first, y = 0; i < lineCount_ && static_cast<int>(y) < viewport()->height();
        ++i, y += static_cast<std::size_t>(lineHeight)) {
     painter.drawText(left, static_cast<int>(y) + ascent, drawn(line(i)));
   }
@@ -98,7 +156,10 @@ void TextView::keyPressEvent(QKeyEvent* event) {
     allSelected_ = true;
     viewport()->update();
   } else if (event->matches(QKeySequence::Copy)) {
-    if (allSelected_) QApplication::clipboard()->setText(wholeText());
+    if (allSelected_) {
+      QApplication::clipboard()->setText(
+          QString::fromUtf8(text_.data(), static_cast<qsizetype>(text_.size())));
+    }
   } else {
     QAbstractScrollArea::keyPressEvent(event);  // arrows and pages scroll
   }
@@ -107,16 +168,6 @@ void TextView::keyPressEvent(QKeyEvent* event) {
 void TextView::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
   updateScrollBars();
-}
-
-void TextView::focusInEvent(QFocusEvent* event) {
-  QAbstractScrollArea::focusInEvent(event);
-  viewport()->update();
-}
-
-void TextView::focusOutEvent(QFocusEvent* event) {
-  QAbstractScrollArea::focusOutEvent(event);
-  viewport()->update();
 }
 
 }  // namespace varnholt::gui

@@ -97,7 +97,9 @@ struct WindowLayout {
 };
 
 // The next thing that happened to a window, with the current value of every
-// field, text box and checkbox, by key.
+// field, choice and checkbox by key, and of every text box whose text the
+// user changed since the last event (a text box's text may be many
+// megabytes; the program knows what it set there itself).
 struct Event {
   enum class Kind {
     Button,          // `button` was pressed
@@ -106,14 +108,26 @@ struct Event {
     ProblemChosen,   // a problem row was activated: `line`
     FileDropped,     // a file was dropped on the text box: `path`
     CursorMoved,     // the text box's cursor went to another line: `line`
+    ProgramEnded,    // a program started by startProgram ended: `path` is its folder,
+                     // `output` what it wrote, `seconds` how long it ran
   };
   Kind kind = Kind::CloseRequested;
   std::string button;
   std::size_t line = 0;
   std::string path;
+  std::string output;
+  double seconds = 0;
   std::map<std::string, std::string> values;
 
   bool closed() const { return kind == Kind::CloseRequested; }
+};
+
+// A program for Window::startProgram to start: the executable, its
+// arguments, and a folder of the caller's own for its output.
+struct ProgramStart {
+  std::string program;
+  std::vector<std::string> arguments;
+  std::string folder;
 };
 
 // One row of a problem list: its changelog line (0 for none) and its text.
@@ -136,7 +150,7 @@ class Window {
   // reports CloseRequested at once.
   virtual Event read() = 0;
 
-  // Replaces the whole text of the text box with this key.
+  // Replaces the whole text of the text box or field with this key.
   virtual void setText(const std::string& key, const std::string& text) = 0;
 
   // The text box's text as it holds it now.
@@ -168,6 +182,13 @@ class Window {
 
   // Puts the text box's cursor at the start of `line` (from 1) and focuses it.
   virtual void goToLine(const std::string& boxKey, std::size_t line) = 0;
+
+  // Starts `start.program` with `start.arguments` as they stand, through no
+  // shell, beside the window; it may go on running after the window and the
+  // program have ended. What it writes goes to files in `start.folder`, and
+  // once it has ended a ProgramEnded event reports it. Returns why it could
+  // not be started, or an empty string.
+  virtual std::string startProgram(const ProgramStart& start) = 0;
 
   virtual void close() = 0;
 };
@@ -233,6 +254,9 @@ class Toolkit {
 
   // Asks for a file to save to (it may exist); no value when the user cancels.
   virtual std::optional<std::string> chooseFileToSave(const std::string& title) = 0;
+
+  // Asks for a mod, a pk3 or a mod folder; no value when the user cancels.
+  virtual std::optional<std::string> chooseMod(const std::string& title) = 0;
 
   // Asks and waits for the answer.
   virtual std::string ask(const Question& question) = 0;

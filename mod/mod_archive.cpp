@@ -370,35 +370,53 @@ Outcome writeIntoMod(const std::string& path, std::span<const ChangelogFile> fil
   return intoPk3(path, files, settings, force);
 }
 
+ChangelogPk3 changelogPk3(std::span<const ChangelogFile> files) {
+  ChangelogPk3 pk3;
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
+  zip_t* zip = buffer == nullptr ? nullptr : zip_open_from_source(buffer, ZIP_TRUNCATE, &error);
+  if (zip == nullptr) {
+    pk3.error = zip_error_strerror(&error);
+    zip_error_fini(&error);
+    if (buffer != nullptr) zip_source_free(buffer);
+    return pk3;
+  }
+  zip_error_fini(&error);
+  // The archive's bytes stay in the buffer after it is closed.
+  zip_source_keep(buffer);
+  Archive archive{zip};
+  pk3.error = putFiles(archive.zip, files);
+  if (pk3.error.empty() && zip_close(archive.zip) != 0) pk3.error = zipError(archive.zip);
+  if (pk3.error.empty()) {
+    archive.zip = nullptr;
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_source_stat(buffer, &stat) != 0 || zip_source_open(buffer) != 0) {
+      pk3.error = zip_error_strerror(zip_source_error(buffer));
+    } else {
+      pk3.bytes.resize(static_cast<std::size_t>(stat.size));
+      const zip_int64_t read = zip_source_read(buffer, pk3.bytes.data(), stat.size);
+      if (read < 0 || static_cast<zip_uint64_t>(read) != stat.size) {
+        pk3.error = zip_error_strerror(zip_source_error(buffer));
+        pk3.bytes.clear();
+      }
+      zip_source_close(buffer);
+    }
+  }
+  zip_source_free(buffer);
+  return pk3;
+}
+
 Outcome writeChangelogPk3(const std::string& path, std::span<const ChangelogFile> files) {
   std::error_code status;
   if (fs::is_directory(utf8Path(path), status)) {
     return failed("cannot write " + path + ": it is a folder");
   }
-  // A new archive beside the old, renamed over it when whole.
-  const std::string temporary = path + ".varnholt-new";
-  fs::remove(utf8Path(temporary), status);
-  int code = 0;
-  Archive archive{zip_open(temporary.c_str(), ZIP_CREATE | ZIP_EXCL, &code)};
-  if (archive.zip == nullptr) {
-    zip_error_t error;
-    zip_error_init_with_code(&error, code);
-    std::string why = zip_error_strerror(&error);
-    zip_error_fini(&error);
-    return failed("cannot write " + path + ": " + why);
-  }
-  if (std::string error = putFiles(archive.zip, files); !error.empty()) {
-    return failed("cannot write " + path + ": " + error);
-  }
-  if (zip_close(archive.zip) != 0)
-    return failed("cannot write " + path + ": " + zipError(archive.zip));
-  archive.zip = nullptr;
-  fs::rename(utf8Path(temporary), utf8Path(path), status);
-  if (status) {
-    fs::remove(utf8Path(temporary), status);
-    return failed("cannot replace " + path + ": " + status.message());
-  }
-  return {};
+  const ChangelogPk3 pk3 = changelogPk3(files);
+  if (!pk3.error.empty()) return failed("cannot write " + path + ": " + pk3.error);
+  // Whole or not at all, through a temporary file of its own beside it.
+  return failed(writeWholeFile(path, pk3.bytes));
 }
 
 }  // namespace varnholt::mod

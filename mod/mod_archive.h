@@ -59,8 +59,16 @@ struct Outcome {
 Outcome writeIntoMod(const std::string& path, std::span<const ChangelogFile> files,
                      const ConversionSettings& settings, bool force);
 
+// The bytes of a pk3 holding only `files` (the same for the same files: every
+// entry has one fixed time), or why it cannot be made.
+struct ChangelogPk3 {
+  std::string bytes;
+  std::string error;
+};
+ChangelogPk3 changelogPk3(std::span<const ChangelogFile> files);
+
 // Writes a new pk3 at `path` holding only `files`, replacing one there whole
-// or not at all.
+// or not at all, through a temporary file of its own.
 Outcome writeChangelogPk3(const std::string& path, std::span<const ChangelogFile> files);
 
 // The problems the mod's own lumps (`lumps`, each a name relative to the

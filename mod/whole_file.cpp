@@ -2,12 +2,19 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+
+#ifdef _WIN32
+#include <io.h>
+#include <share.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <system_error>
 #include <vector>
 
@@ -15,23 +22,28 @@
 
 namespace varnholt::mod {
 
-#ifndef _WIN32
 namespace {
 
+// The folder part of `path`, with its final separator; empty for a bare name.
 std::string folderOf(const std::string& path) {
+#ifdef _WIN32
+  const std::size_t slash = path.find_last_of("/\\:");
+#else
   const std::size_t slash = path.rfind('/');
+#endif
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+#ifndef _WIN32
 // The mode a new file gets: read and write for all, less the umask.
 mode_t newFileMode() {
   const mode_t mask = umask(0);
   umask(mask);
   return static_cast<mode_t>(0666 & ~mask);
 }
+#endif
 
 }  // namespace
-#endif
 
 void AtomicFile::fail(const std::string& what) {
   if (error_.empty()) error_ = what + ": " + (errno != 0 ? std::strerror(errno) : "write failed");
@@ -39,23 +51,41 @@ void AtomicFile::fail(const std::string& what) {
 
 #ifdef _WIN32
 // Windows: the names are UTF-8, a file's permissions are its own, and a
-// rename replaces the target through the filesystem library.
+// rename replaces the target through the filesystem library. The temporary
+// file gets a name no file beside it has, as mkstemp gives on other
+// systems: it is created only where no file of that name is, and only a file
+// created so is ever removed.
 AtomicFile::AtomicFile(std::string path) : path_(std::move(path)) {
-  temporary_ = path_ + ".varnholt-new";
-  stream_.open(utf8Path(temporary_), std::ios::binary | std::ios::trunc);
-  if (!stream_) fail("cannot create a temporary file beside " + path_);
+  std::random_device seed;
+  std::mt19937_64 random(seed());
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char suffix[17];
+    std::snprintf(suffix, sizeof suffix, "%016llx", static_cast<unsigned long long>(random()));
+    const std::string name = folderOf(path_) + ".varnholt-" + suffix;
+    int fd = -1;
+    const errno_t opened =
+        _wsopen_s(&fd, utf8Path(name).c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY,
+                  _SH_DENYNO, _S_IREAD | _S_IWRITE);
+    if (opened == EEXIST) continue;  // someone else's: another name
+    if (opened != 0) {
+      errno = opened;
+      fail("cannot create a temporary file beside " + path_);
+      return;
+    }
+    temporary_ = name;  // ours from here on, to remove unless committed
+    // The stream opens the file while the handle made it still holds it.
+    stream_.open(utf8Path(temporary_), std::ios::binary | std::ios::trunc);
+    _close(fd);
+    if (!stream_) fail("cannot open " + temporary_);
+    return;
+  }
+  errno = EEXIST;
+  fail("cannot create a temporary file beside " + path_);
 }
 
 AtomicFile::~AtomicFile() {
   std::error_code ignored;
   if (!committed_ && !temporary_.empty()) std::filesystem::remove(utf8Path(temporary_), ignored);
-}
-
-bool AtomicFile::replaceTarget() {
-  std::error_code status;
-  std::filesystem::rename(utf8Path(temporary_), utf8Path(path_), status);
-  if (status) error_ = "cannot replace " + path_ + ": " + status.message();
-  return !status;
 }
 #else
 AtomicFile::AtomicFile(std::string path) : path_(std::move(path)) {

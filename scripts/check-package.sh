@@ -45,5 +45,5 @@ if kill -0 "$pid" 2>/dev/null; then echo "varnholt did not close"; exit 1; fi
 echo "== installed varnholt, driven through AT-SPI"
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb tests/with_display.sh \
   /usr/bin/python3 tests/atspi_check.py /usr/bin/varnholt tests/data/sample_changelog.txt \
-  tests/data/untouched_result.txt
+  tests/data/untouched_result.txt tests/standin_engine.sh
 echo "package checks passed"

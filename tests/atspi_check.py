@@ -11,13 +11,15 @@ check then
   "Engine" and "Screen" (by keyboard) and reads the row cut anew;
 - picks GZDoom again, types other breaks and saves them with Ctrl+S;
 - resizes the window narrow (the preview goes below the box) and wide again;
+- given STANDIN_ENGINE, presses "Try in the Game" with that stand-in engine
+  on the PATH, and finds it started on the test pk3, opening the changelog;
 - puts the file's first text back and presses "Submit":
   the program asks whether to save the changes, is told "Don't Save", and the
   window named "Converted Changelog" shows EXPECTED_FILE's text; the file
   keeps what was saved.
 Exits 0 when all of that holds, 1 otherwise, saying what did not.
 
-Usage: atspi_check.py PROGRAM CHANGELOG_FILE EXPECTED_FILE   (inside
+Usage: atspi_check.py PROGRAM CHANGELOG_FILE EXPECTED_FILE [STANDIN_ENGINE]   (inside
 dbus-run-session, with a display and QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1;
 xdotool gives the window X focus for the keys)"""
 import os
@@ -26,6 +28,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import zipfile
 
 import pyatspi
 
@@ -134,20 +137,46 @@ def frame_title():
     return None
 
 
-def check(program, changelog_file, expected, folder):
+def try_in_game(record):
+    """Presses Try in the Game and reads what the stand-in engine noted."""
+    press(expect(named("push button", "Try in the Game"), "no Try in the Game button"))
+    expect(lambda: os.path.exists(os.path.join(record, "done")) or None,
+           "Try in the Game did not start the engine")
+    arguments = open(os.path.join(record, "arguments"), encoding="utf-8").read().split("\n")[:-1]
+    print("the engine was started with:", arguments)
+    if (len(arguments) != 4 or arguments[0] != "-file" or not arguments[1].endswith("/changelog.pk3")
+            or arguments[2:] != ["+openmenu", "v1aChangelog"]):
+        raise CheckFailed("the engine was not started on the test pk3")
+    names = sorted(zipfile.ZipFile(os.path.join(record, "changelog.pk3")).namelist())
+    if names != ["cvarinfo.changelog", "keyconf.changelog", "menudef.changelog"]:
+        raise CheckFailed("the test pk3 holds %r" % names)
+    expect(lambda: not os.path.exists(os.path.dirname(arguments[1])) or None,
+           "the try's folder outlived the game")
+
+
+def check(program, changelog_file, expected, standin, folder):
     path = os.path.join(folder, "changelog.txt")
     shutil.copyfile(changelog_file, path)
     first_text = open(path, encoding="utf-8", newline="").read()
-    process = subprocess.Popen([program, path])
+    # The engine the program finds on its PATH notes how it was started.
+    engines = os.path.join(folder, "bin")
+    record = os.path.join(folder, "record")
+    os.mkdir(engines)
+    os.mkdir(record)
+    if standin:
+        os.symlink(standin, os.path.join(engines, "gzdoom"))
+    environment = dict(os.environ, PATH=engines + os.pathsep + os.environ.get("PATH", ""),
+                       VARNHOLT_STANDIN_RECORD=record)
+    process = subprocess.Popen([program, path], env=environment)
     try:
         expect(application, "no accessible application named varnholt")
         submit = expect(named("push button", "Submit"), "no Submit button")
         save = expect(named("push button", "Save"), "no Save button")
         fields = {a.name for a in [find(application(), lambda a, n=n: a.name == n) for n in
-                  ("Version Name", "Dummy CVAR", "Section Prefix", "Subsection Prefix", "Changelog",
-                   "Game preview")] if a}
+                  ("Version Name", "Dummy CVAR", "Section Prefix", "Subsection Prefix", "Mod",
+                   "Changelog", "Game preview")] if a}
         print("named parts:", sorted(fields))
-        if len(fields) != 6:
+        if len(fields) != 7:
             raise CheckFailed("a part is not named")
         expect(lambda: (frame_title() or "").startswith("changelog.txt - ") or None,
                "the title does not name the file: %r" % frame_title())
@@ -253,6 +282,12 @@ def check(program, changelog_file, expected, folder):
                    % (width, height, "beside" if beside else "below"))
         print("resized: the game goes below the box on a narrow window, beside it on a wide one")
 
+        # Try in the Game starts the engine on the test pk3 and opens the changelog.
+        if standin:
+            try_in_game(record)
+        else:
+            print("no stand-in engine: Try in the Game left out")
+
         # Submit with changes asks first; Don't Save leaves the file as saved.
         box.queryEditableText().setTextContents(first_text)
         expect(lambda: (frame_title() or "").startswith("changelog.txt * ") or None,
@@ -285,11 +320,12 @@ def check(program, changelog_file, expected, folder):
 
 def main():
     program, changelog_file, expected_file = sys.argv[1:4]
+    standin = sys.argv[4] if len(sys.argv) > 4 else None
     expected = open(expected_file, encoding="utf-8").read()
     application()  # brings up the accessibility bus before the program looks for it
     folder = tempfile.mkdtemp(prefix="varnholt-atspi-")
     try:
-        check(program, changelog_file, expected, folder)
+        check(program, changelog_file, expected, standin, folder)
         return 0
     except CheckFailed as failure:
         print(failure)

@@ -1,15 +1,21 @@
 // The form's decisions, driven through a scripted stand-in for the toolkit:
 // events go in, and what the program showed and converted comes out.
 #include "frontend/main_form.h"
+#include "frontend/try_in_game.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
+#include "cli/convert.h"
 #include "mod/mod_archive.h"
 #include "tests/test_support.h"
 
@@ -24,6 +30,8 @@ struct Step {
   std::optional<Event::Kind> kind = std::nullopt;  // by default a button, or closing without one
   std::size_t line = 0;
   std::string path = {};
+  std::string output = {};  // a program's, for ProgramEnded
+  double seconds = 0;
 };
 
 class ScriptedToolkit : public Toolkit {
@@ -64,6 +72,14 @@ class ScriptedToolkit : public Toolkit {
     return path;
   }
 
+  std::optional<std::string> chooseMod(const std::string&) override {
+    calls.push_back("choose mod");
+    if (modsToChoose.empty()) return std::nullopt;
+    std::string path = modsToChoose.front();
+    modsToChoose.pop_front();
+    return path;
+  }
+
   std::string ask(const Question& question) override {
     calls.push_back("ask " + question.title);
     questions.push_back(question);
@@ -98,6 +114,12 @@ class ScriptedToolkit : public Toolkit {
   std::vector<std::string> messages;
   std::deque<std::string> filesToOpen;
   std::deque<std::string> filesToSave;
+  std::deque<std::string> modsToChoose;
+  std::vector<ProgramStart> started;             // what startProgram was asked to start
+  std::map<std::string, std::string> filesRead;  // by path, as they were at the start
+  std::string startError;                        // what startProgram answers
+  // The output a game's end reports, made from the folder of its try.
+  std::function<std::string(const std::string& folder)> outputFor;
   std::vector<std::string> titles;
   GameFrame frame;                       // the game preview as last drawn
   std::vector<std::size_t> markedLines;  // the preview's marked line, each time
@@ -124,6 +146,16 @@ class ScriptedToolkit : public Toolkit {
       event.button = step.button.value_or("");
       event.line = step.line;
       event.path = step.path;
+      event.output = step.output;
+      event.seconds = step.seconds;
+      // A game's end names the folder of the last try unless told otherwise.
+      if (event.kind == Event::Kind::ProgramEnded && event.path.empty() &&
+          !owner_.started.empty()) {
+        event.path = owner_.started.back().folder;
+      }
+      if (event.kind == Event::Kind::ProgramEnded && owner_.outputFor) {
+        event.output = owner_.outputFor(event.path);
+      }
       return event;
     }
 
@@ -158,6 +190,18 @@ class ScriptedToolkit : public Toolkit {
 
     void markGameLine(const std::string&, std::size_t line) override {
       owner_.markedLines.push_back(line);
+    }
+
+    // Keeps the files it is given as an engine would have read them: the
+    // form removes its folder once the game has ended.
+    std::string startProgram(const ProgramStart& start) override {
+      owner_.started.push_back(start);
+      for (const std::string& argument : start.arguments) {
+        if (std::filesystem::is_regular_file(argument)) {
+          owner_.filesRead[argument] = test::fileBytes(argument);
+        }
+      }
+      return owner_.startError;
     }
 
     void refreshBeside(const std::string& listKey, const std::string& boxKey,
@@ -324,12 +368,19 @@ TEST(MainForm, LayoutNamesEveryFieldAndHandlesEveryButton) {
       std::string(kContentKey), std::string(kCvarKey),    std::string(kPrefix1Key),
       std::string(kPrefix2Key), std::string(kVersionKey), std::string(kSafeKey),
       std::string(kTypedKey),   std::string(kWrapKey),    std::string(kProblemsKey),
-      std::string(kInputKey),   std::string(kEngineKey),  std::string(kScreenKey)};
+      std::string(kInputKey),   std::string(kEngineKey),  std::string(kScreenKey),
+      std::string(kModKey)};
   std::sort(expectedKeys.begin(), expectedKeys.end());
   EXPECT_EQ(keys, expectedKeys);
   std::sort(buttons.begin(), buttons.end());
-  std::vector<std::string> handled = {kCancelS,           kSubmitS,           kSwapS,
-                                      std::string(kOpen), std::string(kSave), std::string(kSaveAs)};
+  std::vector<std::string> handled = {kCancelS,
+                                      kSubmitS,
+                                      kSwapS,
+                                      std::string(kOpen),
+                                      std::string(kSave),
+                                      std::string(kSaveAs),
+                                      std::string(kTry),
+                                      std::string(kChooseMod)};
   std::sort(handled.begin(), handled.end());
   EXPECT_EQ(buttons, handled);
 }
@@ -633,6 +684,267 @@ TEST(MainForm, OpensDropsAndStartsWithFiles) {
   ASSERT_EQ(missing.messages.size(), 1u);
   EXPECT_EQ(missing.messages[0], "Cannot read " + testing::TempDir() +
                                      "varnholt-no-such-file.txt: No such file or directory.");
+}
+
+// A PATH of the test's own, holding programs of the given names that do
+// nothing; the PATH before it comes back at the end.
+class ProgramsOnPath {
+ public:
+  explicit ProgramsOnPath(std::initializer_list<const char*> names)
+      : folder_(std::filesystem::temp_directory_path() /
+                ("varnholt-form-path-" + std::to_string(getpid()))) {
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+    for (const char* name : names) {
+      std::ofstream(folder_ / name) << "#!/bin/sh\n";
+      chmod((folder_ / name).c_str(), 0755);
+    }
+    const char* before = std::getenv("PATH");
+    if (before != nullptr) before_ = before;
+    setenv("PATH", folder_.c_str(), 1);
+  }
+  ~ProgramsOnPath() {
+    setenv("PATH", before_.c_str(), 1);
+    std::filesystem::remove_all(folder_);
+  }
+  std::string path(const char* name) const { return (folder_ / name).string(); }
+  std::string folder() const { return folder_.string(); }
+
+ private:
+  std::filesystem::path folder_;
+  std::string before_;
+};
+
+const std::string kTryS(kTry), kEngineS(kEngineKey), kModS(kModKey);
+
+// What varnholt-convert --pk3 writes for `changelog` with `options`.
+std::string converterPk3(const std::string& changelog, std::vector<std::string> options) {
+  const std::string path =
+      testing::TempDir() + "varnholt-form-converter-" + std::to_string(getpid()) + ".pk3";
+  options.insert(options.end(), {"--pk3", path});
+  std::istringstream in(changelog);
+  std::ostringstream out, err;
+  EXPECT_EQ(cli::run(options, in, out, err), 0) << err.str();
+  std::string bytes = test::fileBytes(path);
+  std::filesystem::remove(path);
+  return bytes;
+}
+
+// F5 (the button "Try in the Game") writes the pk3 that --pk3 writes with
+// the form's options into a folder of its own, and starts the engine chosen
+// (the first found for all of them) on it, the mod first; the folder goes
+// with the form.
+TEST(MainForm, TriesTheChangelogInTheGame) {
+  const ProgramsOnPath programs({"vkdoom", "zandronum"});
+  const std::string mod = programs.folder();  // any folder will do as a mod
+  struct Case {
+    const char* engine;
+    std::string mod;
+    const char* program;
+    std::vector<std::string> options;  // the converter's for the same engines
+  };
+  const Case cases[] = {
+      {"GZDoom", "", "vkdoom", {"--engine=gzdoom"}},
+      {"Zandronum", mod, "zandronum", {"--engine=zandronum"}},
+      {"All engines", "", "vkdoom", {"--engine=all"}},
+      {"GZDoom", ".", "vkdoom", {"--engine=gzdoom"}},  // a mod named from the working folder
+  };
+  const std::string changelog = "==New Maps\n-Added MAP01";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.engine);
+    ScriptedToolkit toolkit({{{{kEngineS, c.engine},
+                               {kModS, c.mod},
+                               {std::string(kVersionKey), "mymod2"},
+                               {std::string(kSafeKey), "1"},
+                               {kContentS, changelog}},
+                              kTryS},
+                             {{}, kCancelS}},
+                            {std::string(kDiscard)});
+    runMainForm(toolkit);
+    ASSERT_EQ(toolkit.started.size(), 1u);
+    const ProgramStart& start = toolkit.started[0];
+    EXPECT_EQ(start.program, programs.path(c.program));
+    const std::string pk3 = start.folder + "/changelog.pk3";
+    std::vector<std::string> expected{"-file"};
+    if (!c.mod.empty()) expected.push_back(std::filesystem::absolute(c.mod).string());
+    expected.insert(expected.end(), {pk3, "+openmenu", "mymod2Changelog"});
+    EXPECT_EQ(start.arguments, expected);
+    EXPECT_TRUE(
+        std::filesystem::path(start.folder).filename().string().starts_with("varnholt-try-"));
+    std::vector<std::string> options = c.options;
+    options.insert(options.end(), {"--version-name", "mymod2", "--safe-identifiers"});
+    EXPECT_EQ(toolkit.filesRead[pk3], converterPk3(changelog, options));
+    EXPECT_FALSE(std::filesystem::exists(start.folder)) << "the folder outlived the form";
+    EXPECT_TRUE(toolkit.messages.empty());
+  }
+}
+
+// With no engine on the PATH a file dialog asks for it, once a session.
+TEST(MainForm, AsksForTheEngineWhenNoneIsOnThePath) {
+  const ProgramsOnPath programs({"zdoom"});  // not the one chosen
+  ScriptedToolkit toolkit({{{}, kTryS}, {{}, kTryS}, {{}, kSubmitS}});
+  runMainForm(toolkit);
+  EXPECT_TRUE(toolkit.started.empty());  // each question was cancelled: nothing started
+  EXPECT_EQ(std::count(toolkit.calls.begin(), toolkit.calls.end(), "choose file"), 2);
+
+  ScriptedToolkit chosen({{{}, kTryS}, {{}, kTryS}, {{}, kSubmitS}});
+  chosen.filesToOpen = {programs.path("zdoom")};
+  runMainForm(chosen);
+  ASSERT_EQ(chosen.started.size(), 2u);
+  EXPECT_EQ(chosen.started[0].program, programs.path("zdoom"));
+  EXPECT_EQ(chosen.started[1].program, programs.path("zdoom"));
+  EXPECT_EQ(std::count(chosen.calls.begin(), chosen.calls.end(), "choose file"), 1);
+}
+
+// An engine that stops soon after it started, on a script error, has that
+// error listed first among the problems, naming the lump and line; the
+// next try clears it. The folder goes when the game ends.
+TEST(MainForm, ListsTheScriptErrorTheGameStoppedOn) {
+  const ProgramsOnPath programs({"gzdoom"});
+  const std::string error =
+      "GZDoom 4.14\nScript error, \"FOLDER/changelog.pk3:menudef.changelog\" line 7:\r\n"
+      "Expected '{', got 'Maps'.\r\nExecution could not continue.\n";
+  struct Case {
+    const char* name;
+    double seconds;
+    bool withError;
+    bool listed;
+  };
+  const Case cases[] = {
+      {"stopped at start", 2, true, true},
+      {"played a long while", kStartSeconds + 50, true, false},
+      {"quit at once without an error", 1, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Step ended;
+    ended.kind = Event::Kind::ProgramEnded;
+    ended.seconds = c.seconds;
+    ScriptedToolkit toolkit({{{}, kTryS}, ended, {{}, kCancelS}});
+    // The error names the try's folder, which is made when the try starts.
+    toolkit.outputFor = [&](const std::string& folder) {
+      std::string output = c.withError ? error : "GZDoom 4.14\n";
+      if (const auto at = output.find("FOLDER"); at != std::string::npos) {
+        output.replace(at, 6, folder);
+      }
+      return output;
+    };
+    runMainForm(toolkit);
+    ASSERT_EQ(toolkit.started.size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(toolkit.started[0].folder));
+    const bool listed = !toolkit.problems.empty() && toolkit.problems[0].line == 0 &&
+                        toolkit.problems[0].text.starts_with(kGameStopped);
+    EXPECT_EQ(listed, c.listed);
+    if (c.listed) {
+      EXPECT_EQ(toolkit.problems[0].text,
+                std::string(kGameStopped) +
+                    "Script error, \"changelog.pk3:menudef.changelog\" line 7: Expected '{', "
+                    "got 'Maps'.");
+    }
+  }
+  Step ended;
+  ended.kind = Event::Kind::ProgramEnded;
+  ended.seconds = 1;
+  ScriptedToolkit again({{{}, kTryS}, ended, {{}, kTryS}, {{}, kCancelS}});
+  again.outputFor = [&](const std::string& folder) {
+    std::string output = error;
+    output.replace(output.find("FOLDER"), 6, folder);
+    return output;
+  };
+  runMainForm(again);
+  ASSERT_EQ(again.started.size(), 2u);
+  EXPECT_TRUE(again.problems.empty() || !again.problems[0].text.starts_with(kGameStopped));
+}
+
+// What cannot go into the game is said, and nothing is started or left.
+TEST(MainForm, TryRefusesWhatCannotLoad) {
+  const ProgramsOnPath programs({"gzdoom"});
+  struct Case {
+    const char* name;
+    std::map<std::string, std::string> edits;
+    std::string startError;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"a console variable CVARINFO cannot define",
+       {{std::string(kCvarKey), "int"}},
+       "",
+       "CVARINFO cannot define"},
+      {"a mod that is not there",
+       {{kModS, programs.folder() + "/missing.pk3"}},
+       "",
+       "There is no mod at " + programs.folder() + "/missing.pk3."},
+      {"an engine that does not start",
+       {},
+       "cannot start gzdoom: execv: Permission denied",
+       "Cannot start gzdoom: execv: Permission denied."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedToolkit toolkit({{c.edits, kTryS}, {{}, kCancelS}});
+    toolkit.startError = c.startError;
+    runMainForm(toolkit);
+    ASSERT_EQ(toolkit.messages.size(), 1u);
+    EXPECT_NE(toolkit.messages[0].find(c.message), std::string::npos) << toolkit.messages[0];
+    for (const ProgramStart& start : toolkit.started) {
+      EXPECT_FALSE(std::filesystem::exists(start.folder));
+    }
+    if (c.startError.empty()) {
+      EXPECT_TRUE(toolkit.started.empty());
+    }
+  }
+}
+
+// "Choose Mod..." puts the mod chosen into the field; cancelled, the field
+// keeps what it held.
+TEST(MainForm, ChoosesTheMod) {
+  ScriptedToolkit toolkit({{{{kModS, "old.pk3"}}, std::string(kChooseMod)},
+                           {{}, std::string(kChooseMod)},
+                           {{}, kSubmitS}});
+  toolkit.modsToChoose = {"/mods/mine.pk3"};
+  runMainForm(toolkit);
+  EXPECT_EQ(toolkit.values[kModS], "/mods/mine.pk3");
+}
+
+// The engine's program is the first of the names that is an executable
+// file in a folder of the PATH; an empty entry of the PATH is no folder.
+TEST(TryInGame, FindsTheFirstProgramThatRuns) {
+  const std::filesystem::path base =
+      std::filesystem::temp_directory_path() / ("varnholt-form-find-" + std::to_string(getpid()));
+  std::filesystem::remove_all(base);
+  for (const char* folder : {"a", "b"}) std::filesystem::create_directories(base / folder);
+  std::ofstream(base / "a" / "gzdoom") << "not a program";  // no execute permission
+  std::ofstream(base / "b" / "gzdoom") << "#!/bin/sh\n";
+  chmod((base / "b" / "gzdoom").c_str(), 0755);
+  std::ofstream(base / "a" / "lzdoom") << "#!/bin/sh\n";
+  chmod((base / "a" / "lzdoom").c_str(), 0755);
+  const std::string path = "::" + (base / "a").string() + "::" + (base / "b").string() + ":";
+  EXPECT_EQ(findProgram({"gzdoom"}, path), (base / "b" / "gzdoom").string());
+  EXPECT_EQ(findProgram({"uzdoom", "lzdoom", "gzdoom"}, path), (base / "a" / "lzdoom").string());
+  EXPECT_EQ(findProgram({"zdoom"}, path), std::nullopt);
+  EXPECT_EQ(findProgram({"gzdoom"}, ""), std::nullopt);
+  std::filesystem::remove_all(base);
+  EXPECT_EQ(
+      enginePrograms(EngineSet::all()),
+      (std::vector<std::string>{"gzdoom", "uzdoom", "vkdoom", "lzdoom", "zandronum", "zdoom"}));
+}
+
+TEST(TryInGame, ReadsTheScriptErrorOutOfTheOutput) {
+  const std::pair<const char*, std::optional<std::string>> cases[] = {
+      {"W_Init: Init WADfiles.\nScript error, \"/tmp/f/changelog.pk3:menudef.changelog\" line "
+       "3:\nUnknown keyword 'AddOptionMenu'\n",
+       "Script error, \"changelog.pk3:menudef.changelog\" line 3: Unknown keyword "
+       "'AddOptionMenu'"},
+      {"Script error, \"cvarinfo.changelog\" line 1:\n\n  Unknown cvar attribute 'nosave'",
+       "Script error, \"cvarinfo.changelog\" line 1: Unknown cvar attribute 'nosave'"},
+      {"Script error, \"/tmp/f/changelog.pk3:keyconf.changelog\" line 2:",
+       "Script error, \"changelog.pk3:keyconf.changelog\" line 2:"},
+      {"GZDoom 4.14\nexecution could not continue\n", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& [output, expected] : cases) {
+    EXPECT_EQ(scriptError(output, "/tmp/f"), expected) << output;
+  }
 }
 
 }  // namespace

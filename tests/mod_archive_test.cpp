@@ -285,8 +285,15 @@ TEST_F(ModArchive, ATestPk3HoldsOnlyTheThreeFiles) {
     EXPECT_NE(entries[i].find("\"date\": [2000, 1, 1, 0, 0, 0]"), std::string::npos) << entries[i];
   }
   const std::string first = test::fileBytes(path("changelog.pk3"));
+  // Written again over itself, it keeps its permissions, and no file beside
+  // it is touched, whatever its name.
+  fs::permissions(path("changelog.pk3"), fs::perms::owner_read | fs::perms::owner_write);
+  write(path("changelog.pk3.varnholt-new"), "someone else's");
   EXPECT_EQ(convert({"--pk3", path("changelog.pk3").string()}).status, 0);
   EXPECT_EQ(test::fileBytes(path("changelog.pk3")), first);
+  EXPECT_EQ(fs::status(path("changelog.pk3")).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(test::fileBytes(path("changelog.pk3.varnholt-new")), "someone else's");
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"--pk3", "x.pk3", "--into", "y.pk3"},
         {"--into", "y.pk3", "--cvarinfo"},

@@ -26,7 +26,9 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <sstream>
 
+#include "cli/convert.h"
 #include "frontend/main_form.h"
 #include "frontend/qt_game_view.h"
 #include "frontend/qt_toolkit.h"
@@ -649,7 +651,8 @@ TEST(QtForm, GamePreviewFollowsTypingChoicesAndTheCursor) {
                 shown.laptop = previewShows(form, row70);  // a smaller scale shows it whole
                 GameMenuView* preview = previewOf(form);
                 const auto last = static_cast<int>(previewRows(form).indexOf("-b"));
-                QTest::mouseDClick(preview, Qt::LeftButton, {}, preview->rowRect(last).center());
+                QTest::mouseDClick(preview->viewport(), Qt::LeftButton, {},
+                                   preview->rowRect(last).center());
               },
               [&](QWidget& form) { shown.lineAfterDoubleClick = cursorLineOf(*boxOf(form)); }, rest,
               [&](QWidget& form) {
@@ -776,6 +779,111 @@ TEST(QtForm, WindowResizesAndProblemsReadWhole) {
   EXPECT_TRUE(messages.front().endsWith("or turn on safe identifiers."))
       << messages.front().toStdString();
   EXPECT_EQ(keyedRow, 1);
+}
+
+// What varnholt-convert --pk3 writes for `changelog` with its default options.
+std::string converterPk3(const std::string& changelog) {
+  const auto path =
+      std::filesystem::temp_directory_path() /
+      ("varnholt-qt-converter-" + std::to_string(QCoreApplication::applicationPid()) + ".pk3");
+  std::istringstream in(changelog);
+  std::ostringstream out, err;
+  EXPECT_EQ(cli::run({"--pk3", path.string()}, in, out, err), 0) << err.str();
+  std::string bytes = test::fileBytes(path);
+  std::filesystem::remove(path);
+  return bytes;
+}
+
+// The lines of a file.
+std::vector<std::string> linesOf(const std::filesystem::path& path) {
+  std::vector<std::string> lines;
+  std::ifstream in(path);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// F5 starts the engine found on the PATH, here a stand-in that notes its
+// arguments and keeps the files it was given, on the pk3 that --pk3
+// writes, and the try's folder goes once the game has ended; an engine that
+// stops on a script error has it listed first among the problems.
+TEST(QtForm, TriesTheChangelogInTheGameWithF5) {
+  const auto base = std::filesystem::temp_directory_path() /
+                    ("varnholt-qt-try-" + std::to_string(QCoreApplication::applicationPid()));
+  std::filesystem::remove_all(base);
+  std::filesystem::create_directories(base / "bin");
+  std::filesystem::create_symlink(VARNHOLT_STANDIN_ENGINE, base / "bin" / "gzdoom");
+  const std::string pathBefore = qEnvironmentVariable("PATH").toStdString();
+  setenv("PATH", ((base / "bin").string() + ":" + pathBefore).c_str(), 1);
+  const std::string changelog = "==New Maps\n-Added MAP01";
+  struct Case {
+    const char* name;
+    const char* error;  // the stand-in's script error, or none
+  };
+  for (const Case& c : {Case{"loads", nullptr}, Case{"stops on a script error", "Expected '{'"}}) {
+    SCOPED_TRACE(c.name);
+    const auto record = base / "record";
+    std::filesystem::remove_all(record);
+    std::filesystem::create_directories(record);
+    setenv("VARNHOLT_STANDIN_RECORD", record.c_str(), 1);
+    if (c.error != nullptr) {
+      setenv("VARNHOLT_STANDIN_ERROR", c.error, 1);
+    } else {
+      unsetenv("VARNHOLT_STANDIN_ERROR");
+    }
+    bool started = false;
+    std::filesystem::path folder;
+    const auto folderGone = [&] { return !folder.empty() && !std::filesystem::exists(folder); };
+    QString listed;
+    const auto listedNow = [&](QWidget& form) {
+      auto* list = part<QListWidget>(&form, kProblemsKey);
+      listed = list->count() > 0 ? list->item(0)->text() : QString();
+      return listed.startsWith(QString::fromUtf8(kGameStopped));
+    };
+    std::vector<Step> steps{[&](QWidget& form) {
+                              boxOf(form)->setText(QString::fromStdString(changelog));
+                              QTest::keyClick(&form, Qt::Key_F5);
+                            },
+                            [&](QWidget&) {
+                              started =
+                                  until([&] { return std::filesystem::exists(record / "done"); });
+                              const auto arguments = linesOf(record / "arguments");
+                              if (arguments.size() > 1) {
+                                folder = std::filesystem::path(arguments[1]).parent_path();
+                              }
+                            }};
+    // The form learns of the game's end between steps, a few times a second.
+    for (int i = 0; i < 40; ++i) {
+      steps.push_back([&](QWidget& form) {
+        const bool seen = folderGone() && (c.error == nullptr || listedNow(form));
+        if (!seen) QTest::qWait(100);
+      });
+    }
+    steps.push_back([&](QWidget& form) {
+      listedNow(form);
+      click(form, kCancel);
+    });
+    runProgram(steps);
+    ASSERT_TRUE(started) << "the stand-in engine did not start";
+    const auto arguments = linesOf(record / "arguments");
+    ASSERT_EQ(arguments.size(), 4u);
+    EXPECT_EQ(arguments[0], "-file");
+    EXPECT_TRUE(arguments[1].ends_with("/changelog.pk3")) << arguments[1];
+    EXPECT_EQ(arguments[2], "+openmenu");
+    EXPECT_EQ(arguments[3], "v1aChangelog");
+    EXPECT_EQ(test::fileBytes(record / "changelog.pk3"), converterPk3(changelog));
+    EXPECT_TRUE(folderGone()) << "the try's folder outlived the game";
+    if (c.error != nullptr) {
+      EXPECT_EQ(listed.toStdString(),
+                std::string(kGameStopped) +
+                    "Script error, \"changelog.pk3:menudef.changelog\" line 7: Expected '{'");
+    } else {
+      EXPECT_FALSE(listed.startsWith(QString::fromUtf8(kGameStopped))) << listed.toStdString();
+    }
+  }
+  setenv("PATH", pathBefore.c_str(), 1);
+  unsetenv("VARNHOLT_STANDIN_RECORD");
+  unsetenv("VARNHOLT_STANDIN_ERROR");
+  std::filesystem::remove_all(base);
 }
 
 }  // namespace
