@@ -299,12 +299,10 @@ class Workbench {
   val pk3() const {
     const mod::ChangelogFiles files = mod::changelogFiles(settings_, lines_);
     if (!files.error.empty()) return failure(files.error);
-    const std::string path = "/tmp/changelog.pk3";
-    const mod::Outcome outcome = mod::writeChangelogPk3(path, files.files);
-    if (!outcome.error.empty()) return failure(outcome.error);
-    const val result = bytesResult(readWholeFile(path));
-    std::filesystem::remove(path);
-    return result;
+    // The bytes writeChangelogPk3 writes, made in memory.
+    const mod::ChangelogPk3 pk3 = mod::changelogPk3(files.files);
+    if (!pk3.error.empty()) return failure("cannot write changelog.pk3: " + pk3.error);
+    return bytesResult(pk3.bytes);
   }
 
   // Room for a file's `size` bytes that the page hands over for one of the
