@@ -1,5 +1,8 @@
 #!/usr/bin/env bash
-# Builds Varnholt and runs the whole test suite (GUI tests headless).
+# Builds Varnholt and runs the whole test suite (GUI tests headless). With
+# the dev preset it also builds the web workbench (scripts/build-web.sh) and
+# runs its tests in headless Chromium: the page is the same whatever the
+# preset, so CI, which runs dev and then asan, tests it once.
 # Usage: scripts/test.sh [PRESET]   (dev by default; asan for the sanitizers)
 # VARNHOLT_WERROR=ON turns warnings into errors.
 set -euo pipefail
@@ -9,3 +12,10 @@ bash scripts/install-deps.sh
 cmake --preset "$preset" -DVARNHOLT_WERROR="${VARNHOLT_WERROR:-OFF}"
 cmake --build --preset "$preset"
 ctest --preset "$preset"
+
+if [ "$preset" = dev ]; then
+  bash scripts/build-web.sh
+  bash scripts/install-deps.sh chromium
+  VARNHOLT_CONVERT=$PWD/build/dev/cli/varnholt-convert \
+    node --test --test-concurrency=2 tests/web/*.test.mjs
+fi
