@@ -391,9 +391,11 @@ async function loadFile(file) {
     showStatus(`Loading ${file.name} into the editor…`, {busy: true});
     await new Promise((resolve) => setTimeout(resolve, 0));
     if (state.forward) $('input').value = /\.(md|markdown)$/i.test(file.name) ? 'markdown' : 'changelog';
-    editor.setText(read.doc);
-    state.document = {name: file.name, file, original: editor.view.state.doc, lineBreak: read.lineBreak,
+    // The worker takes the file as its own bytes, not as the editor's change.
+    state.document = {name: file.name, file, original: read.doc, lineBreak: read.lineBreak,
                       editorLines: read.editorLines};
+    state.needBase = true;
+    editor.setText(read.doc);
     clearStatus();
     document.title = `${file.name} - Varnholt workbench`;
   } catch (error) {
