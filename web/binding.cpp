@@ -73,9 +73,24 @@ template <typename T>
 val viewOf(const std::vector<T>& items) {
   return val(emscripten::typed_memory_view(items.size(), items.data()));
 }
-val viewOf(const std::string& bytes) {
+val viewOf(std::string_view bytes) {
   return val(emscripten::typed_memory_view(bytes.size(),
                                            reinterpret_cast<const std::uint8_t*>(bytes.data())));
+}
+
+// Where each line of `text` starts as the editor cuts lines, at CR LF, CR
+// or LF (the notation's other breaks stay inside its lines).
+std::vector<std::size_t> editorLineStarts(std::string_view text) {
+  std::vector<std::size_t> starts{0};
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (text[at] == '\r') {
+      if (at + 1 < text.size() && text[at + 1] == '\n') ++at;
+      starts.push_back(at + 1);
+    } else if (text[at] == '\n') {
+      starts.push_back(at + 1);
+    }
+  }
+  return starts;
 }
 
 // The start of every line of `text` (LF-separated), and its end.
@@ -106,8 +121,38 @@ class Workbench {
     // fits where it was (new memory is slow to take on first use).
     if (bytes > text_.capacity()) text_.reserve(bytes + bytes / 8 + 4096);
     text_.resize(bytes);
+    editorLinesStale_ = true;
     return viewOf(text_);
   }
+
+  // Replaces a stretch of the text with room for `size` bytes, for the page
+  // to write an edit's UTF-8 into: from line `fromLine` (counted from 0, as
+  // the editor cuts lines: at CR LF, CR or LF) and `fromColumn` bytes into
+  // it, to line `toLine` and `toColumn` bytes into that. Several changes of
+  // one edit go in from the last to the first, so that each finds the lines
+  // before it where they were; edited() then says that the edit is in. A
+  // stretch that is not in the text gives an empty view and changes nothing.
+  val replace(int fromLine, int fromColumn, int toLine, int toColumn, int size) {
+    if (editorLinesStale_) {
+      editorLineStarts_ = editorLineStarts(text_);
+      editorLinesStale_ = false;
+    }
+    const auto offset = [this](int line, int column) -> std::optional<std::size_t> {
+      if (line < 0 || column < 0 || static_cast<std::size_t>(line) >= editorLineStarts_.size()) {
+        return std::nullopt;
+      }
+      const std::size_t at =
+          editorLineStarts_[static_cast<std::size_t>(line)] + static_cast<std::size_t>(column);
+      if (at > text_.size()) return std::nullopt;
+      return at;
+    };
+    const auto from = offset(fromLine, fromColumn);
+    const auto to = offset(toLine, toColumn);
+    if (!from || !to || *to < *from || size < 0) return viewOf(std::string_view());
+    text_.replace(*from, *to - *from, static_cast<std::size_t>(size), '\0');
+    return viewOf(std::string_view(text_).substr(*from, static_cast<std::size_t>(size)));
+  }
+  void edited() { editorLinesStale_ = true; }
 
   // Converts the text written into input() as the converter does with these
   // options: the result and the warnings in its words and order.
@@ -384,6 +429,8 @@ class Workbench {
   WebOptions options_;
   ConversionSettings settings_;
   std::string text_;
+  std::vector<std::size_t> editorLineStarts_;  // of text_, unless stale
+  bool editorLinesStale_ = true;
   std::optional<markdown::ChangelogFromMarkdown> markdown_;
   std::vector<std::string_view> lines_;
   std::string output_;
@@ -452,6 +499,8 @@ EMSCRIPTEN_BINDINGS(varnholt) {
   emscripten::class_<Workbench>("Workbench")
       .constructor<>()
       .function("input", &Workbench::input)
+      .function("replace", &Workbench::replace)
+      .function("edited", &Workbench::edited)
       .function("convert", &Workbench::convert)
       .function("output", &Workbench::output)
       .function("lay", &Workbench::lay)

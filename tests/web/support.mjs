@@ -109,10 +109,6 @@ export async function downloaded(page, click, ms = 10000) {
   return {name: file.suggestedFilename(), bytes: fs.readFileSync(await file.path())};
 }
 
-// The editor's whole text.
-export async function editorText(page) {
-  return page.evaluate(() => document.querySelector('.cm-content').cmView.view.state.doc.toString());
-}
 
 // A zip made by Python's zipfile (tests/zip_tool.py), not the library under
 // test: {entries: [{name, text}], comment}.

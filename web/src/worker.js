@@ -28,6 +28,29 @@ function converterLineStarts(text) {
   return Uint32Array.from(starts);
 }
 
+// The UTF-8 bytes of the first `units` UTF-16 units of `text`, as the
+// encoder writes them (a lone surrogate as U+FFFD); -1 where they end
+// inside a surrogate pair.
+function utf8Length(text, units) {
+  let bytes = 0;
+  for (let i = 0; i < units; ++i) {
+    const c = text.charCodeAt(i);
+    if (c < 0x80) {
+      bytes += 1;
+    } else if (c < 0x800) {
+      bytes += 2;
+    } else if (c >= 0xd800 && c <= 0xdbff && i + 1 < text.length &&
+               text.charCodeAt(i + 1) >= 0xdc00 && text.charCodeAt(i + 1) <= 0xdfff) {
+      if (i + 1 === units) return -1;
+      bytes += 4;
+      ++i;
+    } else {
+      bytes += 3;
+    }
+  }
+  return bytes;
+}
+
 const copy = (view) => view.slice();
 const encoder = new TextEncoder();
 const decoder = new TextDecoder('utf-8', {ignoreBOM: true});
@@ -40,11 +63,11 @@ const mirror = {
   editorLines: true,  // whether its lines are the editor's
   doc: Text.empty,
   ready: Promise.resolve(),
-  converted: false,  // whether the Workbench holds it as it is
+  inWasm: false,  // whether the Workbench's text is it (edits go in as they come)
   lineStarts: null,  // the converter's line starts, where they are not the editor's
   bytesPerCharacter: null,  // of the last text encoded
   take(base) {
-    this.converted = false;
+    this.inWasm = false;
     this.editorLines = base.editorLines ?? true;
     this.bytes = null;
     this.doc = base.file ? null : Text.of(base.text.split(/\r\n?|\n/));
@@ -55,15 +78,42 @@ const mirror = {
     }
   },
   edit(changes) {
-    this.converted = false;
     this.ready = this.ready.then(() => {
       if (!this.doc) {
         this.doc = Text.of(decoder.decode(this.bytes).split(/\r\n?|\n/));
         this.bytesPerCharacter = this.bytes.length / Math.max(this.doc.length, 1);
       }
       this.bytes = null;
-      this.doc = ChangeSet.fromJSON(changes).apply(this.doc);
+      const changeSet = ChangeSet.fromJSON(changes);
+      if (this.inWasm) this.inWasm = this.patch(changeSet);
+      this.doc = changeSet.apply(this.doc);
     });
+  },
+  // Makes the same changes to the Workbench's text, which is the document
+  // before them, so that an edit of a long text does not encode it all
+  // again; false where it cannot (the converter's lines are not the
+  // editor's, or a change ends inside a character), and the text is then
+  // to be encoded whole.
+  patch(changeSet) {
+    if (this.lineStarts) return false;
+    const changes = [];
+    changeSet.iterChanges((fromA, toA, fromB, toB, inserted) => changes.push([fromA, toA, inserted]));
+    for (let i = changes.length - 1; i >= 0; --i) {
+      const [fromA, toA, inserted] = changes[i];
+      const text = inserted.sliceString(0, inserted.length, '\n');
+      if (otherBreaks.test(text)) return false;
+      const from = this.doc.lineAt(fromA);
+      const to = this.doc.lineAt(toA);
+      const fromColumn = utf8Length(from.text, fromA - from.from);
+      const toColumn = utf8Length(to.text, toA - to.from);
+      if (fromColumn < 0 || toColumn < 0) return false;
+      const bytes = encoder.encode(text);
+      const room = bench.replace(from.number - 1, fromColumn, to.number - 1, toColumn, bytes.length);
+      bench.edited();
+      if (room.length !== bytes.length) return false;
+      room.set(bytes);
+    }
+    return true;
   },
   text() {
     return this.doc ? this.doc.toString() : decoder.decode(this.bytes);
@@ -78,7 +128,7 @@ function convert({gen, options}) {
   const started = performance.now();
   // A conversion of the same document with other options converts what the
   // Workbench holds already.
-  if (!mirror.converted) {
+  if (!mirror.inWasm) {
     if (mirror.bytes) {
       bench.input(mirror.bytes.length).set(mirror.bytes);
       mirror.lineStarts = mirror.editorLines ? null : converterLineStarts(mirror.text());
@@ -97,7 +147,7 @@ function convert({gen, options}) {
       }
       mirror.lineStarts = converterLineStarts(text);
     }
-    mirror.converted = true;
+    mirror.inWasm = true;
   }
   const encoded = performance.now();
   bench.convert(options);
