@@ -6,6 +6,7 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -78,6 +79,14 @@ val viewOf(std::string_view bytes) {
                                            reinterpret_cast<const std::uint8_t*>(bytes.data())));
 }
 
+// Makes room in `items` for `count` of them, and an eighth more when it has
+// to grow: a text a little longer than the last (an edit) then fits in the
+// room the last had, for new memory is slow to take on its first use.
+template <typename Items>
+void roomFor(Items& items, std::size_t count) {
+  if (count > items.capacity()) items.reserve(count + count / 8);
+}
+
 // Where each line of `text` starts as the editor cuts lines, at CR LF, CR
 // or LF (the notation's other breaks stay inside its lines).
 std::vector<std::size_t> editorLineStarts(std::string_view text) {
@@ -117,12 +126,30 @@ class Workbench {
   // Room for the next text's `size` bytes, for the page to write them into.
   val input(int size) {
     const auto bytes = static_cast<std::size_t>(size);
-    // Room for edits to come, so that a text a little longer than the last
-    // fits where it was (new memory is slow to take on first use).
-    if (bytes > text_.capacity()) text_.reserve(bytes + bytes / 8 + 4096);
+    roomFor(text_, bytes + 4096);
     text_.resize(bytes);
     editorLinesStale_ = true;
     return viewOf(text_);
+  }
+
+  // Makes room for a text of about `size` bytes, for its converter's lines
+  // and for the MENUDEF it gives, and writes over all of it once, while the
+  // page reads the file: the browser is slow to hand out memory on its
+  // first use, and the conversion that follows finds it ready.
+  void prepare(double size) {
+    const auto bytes = static_cast<std::size_t>(size);
+    const auto touched = [](std::string& room, std::size_t wanted) {
+      roomFor(room, wanted);
+      const std::size_t kept = room.size();
+      room.resize(room.capacity());
+      room.resize(kept);
+    };
+    touched(text_, bytes + 4096);
+    touched(output_, bytes * 4 + 4096);
+    // The lines' views, most of them at least twice as long as a view.
+    roomFor(lines_, bytes / 16);
+    lines_.resize(lines_.capacity());
+    lines_.clear();
   }
 
   // Replaces a stretch of the text with room for `size` bytes, for the page
@@ -178,10 +205,13 @@ class Workbench {
     if (options.markdown && !options.toChangelog) {
       markdown_ = markdown::changelogFromMarkdown(text_);
     }
-    lines_ = splitContentLines(markdown_ ? std::string_view(markdown_->changelog) : text_);
+    // The lines go into the room the last ones had.
+    lines_.clear();
+    roomFor(lines_, static_cast<std::size_t>(std::count(text_.begin(), text_.end(), '\n')) + 1);
+    appendContentLines(markdown_ ? std::string_view(markdown_->changelog) : text_, lines_);
     // The result stays here, in room kept from one conversion to the next,
     // for the page to read the lines it shows.
-    output_.reserve(options.toChangelog ? text_.size() : text_.size() * 4 + 4096);
+    roomFor(output_, options.toChangelog ? text_.size() : text_.size() * 4 + 4096);
     const ChunkSink write = [this](std::string_view chunk) { output_.append(chunk); };
     if (options.toChangelog) {
       std::vector<std::size_t> doubtful;
@@ -498,6 +528,7 @@ EMSCRIPTEN_BINDINGS(varnholt) {
       .field("toChangelog", &WebOptions::toChangelog);
   emscripten::class_<Workbench>("Workbench")
       .constructor<>()
+      .function("prepare", &Workbench::prepare)
       .function("input", &Workbench::input)
       .function("replace", &Workbench::replace)
       .function("edited", &Workbench::edited)

@@ -381,6 +381,8 @@ async function loadFile(file) {
   clearAlert();
   try {
     showStatus(`Opening ${file.name}…`, {progress: 0});
+    // The worker makes room for it meanwhile.
+    bridge.call('prepare', {size: file.size}).catch(() => {});
     const read = await decodeLines(file, (part) => { $('progress').value = part; });
     if (read.invalid) {
       const offset = await bridge.call('firstInvalidUtf8', {file});

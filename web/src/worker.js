@@ -77,12 +77,15 @@ const mirror = {
       });
     }
   },
+  // The file as opened, as the editor's lines, which an edit needs.
+  ensureDoc() {
+    if (this.doc) return;
+    this.doc = Text.of(decoder.decode(this.bytes).split(/\r\n?|\n/));
+    this.bytesPerCharacter = this.bytes.length / Math.max(this.doc.length, 1);
+  },
   edit(changes) {
     this.ready = this.ready.then(() => {
-      if (!this.doc) {
-        this.doc = Text.of(decoder.decode(this.bytes).split(/\r\n?|\n/));
-        this.bytesPerCharacter = this.bytes.length / Math.max(this.doc.length, 1);
-      }
+      this.ensureDoc();
       this.bytes = null;
       const changeSet = ChangeSet.fromJSON(changes);
       if (this.inWasm) this.inWasm = this.patch(changeSet);
@@ -187,6 +190,13 @@ const handlers = {
     module = await ready;
     return module.catalogue();
   },
+  // Room for a file of `size` bytes being opened, and its conversion.
+  async prepare({size}) {
+    module = await ready;
+    bench ??= new module.Workbench();
+    bench.prepare(size);
+    return {};
+  },
   async firstInvalidUtf8({file}) {
     await scratchFile(file);
     return bench.scratchInvalidAt();
@@ -204,6 +214,11 @@ const handlers = {
     // A result that ends with its line break opens no further line.
     const breaks = outputLines.length - 1;
     const ended = breaks > 1 && outputLines[breaks - 1] === outputLines[breaks];
+    // A file as opened gets its lines made now that its preview is out, so
+    // that the first edit does not wait for them.
+    if (mirror.bytes && !mirror.doc) {
+      setTimeout(() => { mirror.ready = mirror.ready.then(() => mirror.bytes && mirror.ensureDoc()); }, 0);
+    }
     return {gen, view: bench.view(), lineCount: ended ? breaks - 1 : breaks, rowLines, first,
             rows: bench.rows(first, count), ms: performance.now() - started};
   },
