@@ -176,7 +176,7 @@ const results = [];
       await page.waitForFunction(() => !document.querySelector('main').hasAttribute('aria-busy'), null, {timeout: 120000});
     }
     again.push((await converted()).ms);
-    // And after an edit, whose whole text goes into wasm memory as UTF-8.
+    // And after an edit, which the worker takes into the text it holds.
     await page.locator('.cm-content').click();
     await page.keyboard.press('Control+End');
     await page.keyboard.type('x');
@@ -194,7 +194,7 @@ const results = [];
   }
   const best = (values) => Math.min(...values);
   results.push(['1,000,000 lines (30 MiB): MENUDEF and its warnings (best of 3 and 5)',
-                `WebAssembly in the worker, first conversion ${ms(best(wasm))} (the text's UTF-8 ` +
+                `WebAssembly in the worker, first conversion ${ms(best(wasm))} (putting the text into wasm memory ` +
                     `${ms(best(encode))} of it; then the preview's rows ${ms(best(laid))})`,
                 `WebAssembly in the worker, converting again with other options ${ms(best(again))}`,
                 `WebAssembly in the worker, converting after an edit ${ms(best(edited))}`,
