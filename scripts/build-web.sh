@@ -21,19 +21,10 @@ command -v npm >/dev/null || bash scripts/install-deps.sh nodejs npm
 export NODE_PATH=/usr/share/nodejs
 jobs=${VARNHOLT_WEB_JOBS:-4}
 
-sudo=()
-[ "$(id -u)" -eq 0 ] || sudo=(sudo)
-
-# The sources of Debian's zlib, libzip and cmark: the system's package lists,
-# for sources too (the same archives, so nothing else is trusted). zlib's is
-# that of the installed zlib1g, whose version the archive surely holds.
+# The sources of Debian's zlib, libzip and cmark. zlib's is that of the
+# installed zlib1g, whose version the archive surely holds.
 fetch_sources() {
-  local list=/etc/apt/sources.list.d/varnholt-sources.sources
-  if ! apt-get source --print-uris libzip >/dev/null 2>&1; then
-    sed -n '/^Types:/,$p' /etc/apt/sources.list.d/debian.sources |
-      sed 's/^Types: deb$/Types: deb-src/' | "${sudo[@]}" tee "$list" >/dev/null
-    "${sudo[@]}" apt-get update -q
-  fi
+  bash scripts/debian-sources.sh
   mkdir -p "$out/src"
   local zlib
   zlib=zlib=$(dpkg-query -W -f='${source:Version}' zlib1g)

@@ -11,18 +11,9 @@ out=$root/build/windows
 deps=$out/deps
 bash scripts/install-deps.sh g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64 dpkg-dev
 
-sudo=()
-[ "$(id -u)" -eq 0 ] || sudo=(sudo)
-
-# The sources of Debian's libzip and cmark: the system's package lists, for
-# sources too (the same archives, so nothing else is trusted).
+# The sources of Debian's libzip and cmark.
 fetch_sources() {
-  local list=/etc/apt/sources.list.d/varnholt-sources.sources
-  if ! apt-get source --print-uris libzip >/dev/null 2>&1; then
-    sed -n '/^Types:/,$p' /etc/apt/sources.list.d/debian.sources |
-      sed 's/^Types: deb$/Types: deb-src/' | "${sudo[@]}" tee "$list" >/dev/null
-    "${sudo[@]}" apt-get update -q
-  fi
+  bash scripts/debian-sources.sh
   mkdir -p "$out/src"
   (cd "$out/src" && apt-get source -q libzip cmark)
 }
