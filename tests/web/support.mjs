@@ -113,8 +113,8 @@ export async function downloaded(page, click, ms = 10000) {
 // A zip made by Python's zipfile (tests/zip_tool.py), not the library under
 // test: {entries: [{name, text}], comment}.
 export function makeZip(dir, name, layout) {
-  const spec = path.join(dir, `${name}.json`);
-  fs.writeFileSync(spec, JSON.stringify(layout));
-  execFileSync('python3', [path.join(root, 'tests/zip_tool.py'), 'make', path.join(dir, name), spec]);
+  const layoutFile = path.join(dir, `${name}.json`);
+  fs.writeFileSync(layoutFile, JSON.stringify(layout));
+  execFileSync('python3', [path.join(root, 'tests/zip_tool.py'), 'make', path.join(dir, name), layoutFile]);
   return fs.readFileSync(path.join(dir, name));
 }
