@@ -87,6 +87,13 @@ AtomicFile::~AtomicFile() {
   std::error_code ignored;
   if (!committed_ && !temporary_.empty()) std::filesystem::remove(utf8Path(temporary_), ignored);
 }
+
+bool AtomicFile::replaceTarget() {
+  std::error_code status;
+  std::filesystem::rename(utf8Path(temporary_), utf8Path(path_), status);
+  if (status) error_ = "cannot replace " + path_ + ": " + status.message();
+  return !status;
+}
 #else
 AtomicFile::AtomicFile(std::string path) : path_(std::move(path)) {
   std::string pattern = folderOf(path_) + ".varnholt-XXXXXX";
