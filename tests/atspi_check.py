@@ -164,7 +164,7 @@ def check(program, changelog_file, expected, standin, folder):
     os.mkdir(engines)
     os.mkdir(record)
     if standin:
-        os.symlink(standin, os.path.join(engines, "gzdoom"))
+        os.symlink(os.path.abspath(standin), os.path.join(engines, "gzdoom"))
     environment = dict(os.environ, PATH=engines + os.pathsep + os.environ.get("PATH", ""),
                        VARNHOLT_STANDIN_RECORD=record)
     process = subprocess.Popen([program, path], env=environment)
