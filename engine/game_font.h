@@ -17,6 +17,7 @@
 // before that.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -89,6 +90,11 @@ class ValueFontMetrics {
     int units = 0;
     for (const char byte : bytes) units += boundPerByte_[static_cast<unsigned char>(byte)];
     return units;
+  }
+  // Whether `other` gives every text of ASCII bytes the same bound.
+  bool boundsAsciiAs(const ValueFontMetrics& other) const {
+    return std::equal(boundPerByte_.begin(), boundPerByte_.begin() + 0x80,
+                      other.boundPerByte_.begin());
   }
   // The ASCII characters the engine does not show as typed (nor as their
   // capital): a gap, or another glyph. Most lines hold none of them.

@@ -239,6 +239,19 @@ TEST(FindMenuProblems, OptionsResolveWhatTheyFix) {
   }
 }
 
+// Colour codes off is a way of writing texts as typed: without it a typed
+// \c still starts a colour, and is checked.
+TEST(FindMenuProblems, ColourCodesAreOffOnlyForTextsAsTyped) {
+  ConversionSettings settings;
+  settings.engines = EngineSet(Engine::Zandronum);
+  settings.screens = {{1920, 1080}};  // where the frame shows whole
+  settings.noColourCodes = true;
+  const std::string changelog = joined({"==A", "-\\czred"});
+  EXPECT_TRUE(sameProblems({{2, ProblemKind::UnknownColour}}, problemsOf(settings, changelog)));
+  settings.asTyped = true;
+  EXPECT_TRUE(sameProblems({}, problemsOf(settings, changelog)));
+}
+
 TEST(FindMenuProblems, TheSampleIsClean) {
   EXPECT_TRUE(problemsOf({}, test::testData("sample_changelog.txt")).empty());
 }

@@ -270,7 +270,12 @@ TEST(ScreenFit, WarnsExactlyOnTheLinesCut) {
     bool asTyped;
     std::string engines;
     std::string warning;  // empty: no width warning
+    IwadFont iwad = freedoomFont();
   };
+  // A pipe a unit wide: LZDoom draws it, Zandronum loses it and leaves a
+  // gap as wide as half an "N".
+  IwadFont narrowPipe = freedoomFont();
+  narrowPipe.widths['|'] = 1;
   const Case cases[] = {
       {"57 characters after the dash", "-" + times(57, "a"), false, "gzdoom", ""},
       {"58 after the dash", "-" + times(58, "a"), false, "gzdoom",
@@ -286,11 +291,18 @@ TEST(ScreenFit, WarnsExactlyOnTheLinesCut) {
        "the game cuts the line at the screen's right edge: it shows 42 of 51 characters on "
        "1920x1080, 39 on 2560x1440, 41 on 1366x768, 39 on 3840x2160, 37 on 1920x1200, 47 on "
        "3440x1440 in Zandronum and ZDoom. Shorten the line, or turn on wrapping of long lines."},
+      {"engines that draw ASCII unlike each other are measured each", "-" + times(100, "|"), false,
+       "lzdoom,zandronum",
+       "the game cuts the line at the screen's right edge: it shows 95 of 101 characters on "
+       "1920x1080, 89 on 2560x1440, 92 on 1366x768, 89 on 3840x2160, 83 on 1920x1200 in "
+       "Zandronum. Shorten the line, or turn on wrapping of long lines.",
+       narrowPipe},
   };
   for (const Case& c : cases) {
     ConversionSettings settings;
     settings.asTyped = c.asTyped;
     settings.engines = *parseEngineList(c.engines);
+    settings.iwadFont = c.iwad;
     const std::string changelog = "==S\n" + c.line;
     std::string warning;
     for (const MenuProblem& p : findMenuProblems(settings, splitContentLines(changelog))) {

@@ -27,8 +27,7 @@ void WidthCheck::check(std::size_t number, const LineWriting& writing, std::stri
     }
     // Classes that differ only in how they draw UTF-8 give ASCII the
     // same bound.
-    const bool sameAsLast =
-        ascii && last != nullptr && last->asciiBound != nullptr && last->asciiBound == c.asciiBound;
+    const bool sameAsLast = ascii && last != nullptr && last->asciiBoundsOf == c.asciiBoundsOf;
     const int bound = sameAsLast ? lastBound : c.font.unitsBound(line);
     last = &c;
     lastBound = bound;

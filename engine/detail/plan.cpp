@@ -19,15 +19,17 @@ LineWriting writingWith(const std::string& prefix, std::span<const RowRoom> room
   return writing;
 }
 
-// Engines that draw a value alike share a room to wrap to.
+// Whether two engines draw every value text alike: the same glyphs from the
+// same bytes, at the same advances.
 bool drawAlike(const EngineProfile& a, const EngineProfile& b) {
-  return a.font == b.font && a.drawsUtf8 == b.drawsUtf8 && a.valueStart == b.valueStart &&
-         a.scale == b.scale && a.lastColourLetter == b.lastColourLetter;
+  return a.font == b.font && a.drawsUtf8 == b.drawsUtf8 && a.octalDropsNext == b.octalDropsNext &&
+         a.lastColourLetter == b.lastColourLetter && a.ownGlyphs == b.ownGlyphs &&
+         a.pipeLostInTheMove == b.pipeLostInTheMove;
 }
 
 // The rooms a wrapped row must fit: with wrapRoom, that many units of
 // GZDoom's font; with wrapToScreens, for each way the chosen engines draw,
-// the narrowest room of the screens. Empty when the settings do not wrap.
+// the narrowest room of theirs on the screens. Empty when the settings do not wrap.
 std::vector<RowRoom> wrapRoomsOf(const ConversionSettings& settings) {
   std::vector<RowRoom> rooms;
   if (settings.wrapRoom > 0) {
@@ -61,7 +63,6 @@ int drawnUnits(std::string_view written, const ValueFontMetrics& font) {
   return advanceOf(decodeEngineText(scannedString(written), font.engine().octalDropsNext), font);
 }
 
-// `iwad` is the settings' IWAD font as the plan holds it.
 std::vector<DrawClass> drawClassesOf(const ConversionSettings& settings, const IwadFont& iwad) {
   std::vector<DrawClass> classes;
   for (const EngineProfile& engine : engineProfiles()) {
@@ -70,10 +71,7 @@ std::vector<DrawClass> drawClassesOf(const ConversionSettings& settings, const I
     for (const GameScreen& screen : settings.screens) rooms.push_back(entryRoom(engine, screen));
     ValueFontMetrics font(engine, iwad);
     const auto same = std::find_if(classes.begin(), classes.end(), [&](const DrawClass& c) {
-      const EngineProfile& other = c.font.engine();
-      return c.rooms == rooms && other.font == engine.font && other.drawsUtf8 == engine.drawsUtf8 &&
-             other.octalDropsNext == engine.octalDropsNext &&
-             other.lastColourLetter == engine.lastColourLetter;
+      return c.rooms == rooms && drawAlike(c.font.engine(), engine);
     });
     if (same != classes.end()) {
       same->engines.add(engine.engine);
@@ -85,10 +83,13 @@ std::vector<DrawClass> drawClassesOf(const ConversionSettings& settings, const I
       mostPerAscii = std::max(mostPerAscii, font.unitsBound(std::string_view(&c, 1)));
     }
     mostPerAscii = std::max(mostPerAscii, font.unitsBound("\x7f"));
+    std::size_t asciiBoundsOf = 0;
+    while (asciiBoundsOf < classes.size() && !classes[asciiBoundsOf].font.boundsAsciiAs(font)) {
+      ++asciiBoundsOf;
+    }
     classes.push_back({EngineSet(engine.engine), font, std::move(rooms), fewest,
                        drawnUnits(settings.prefix1, font), drawnUnits(settings.prefix2, font),
-                       drawnUnits(kContinuationIndent, font), mostPerAscii,
-                       engine.font == ValueFont::NewSmallFont ? nullptr : &iwad});
+                       drawnUnits(kContinuationIndent, font), mostPerAscii, asciiBoundsOf});
   }
   return classes;
 }
@@ -116,7 +117,7 @@ ConversionPlan::ConversionPlan(const ConversionSettings& settings)
       cvar_(settings.cvar),
       safeIdentifiers_(settings.safeIdentifiers),
       asTyped_(settings.asTyped),
-      colourCodes_(!settings.noColourCodes),
+      colourCodes_(!(settings.asTyped && settings.noColourCodes)),
       joinsRows_(settings.wraps()),
       iwadFont_(settings.iwadFont),
       wrapRooms_(wrapRoomsOf(settings)),

@@ -38,7 +38,9 @@ struct DrawClass {
   // What the prefixes and a continuation row's indent take, as drawn.
   int sectionPrefixUnits = 0, itemPrefixUnits = 0, indentUnits = 0;
   int mostPerAsciiByte = 0;
-  const void* asciiBound = nullptr;  // classes with the same ASCII widths share it
+  // The first class (this one, or one before it) whose font bounds ASCII
+  // text as this one's does.
+  std::size_t asciiBoundsOf = 0;
 };
 
 // The frame's row as written unless it has to fit.

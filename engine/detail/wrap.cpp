@@ -28,7 +28,7 @@ bool isHex(char c) { return isAsciiDigit(c) || (c >= 'a' && c <= 'f') || (c >= '
 Piece pieceAt(std::string_view text, std::size_t at, bool asTyped, bool colourCodes) {
   Piece piece;
   std::size_t i = at;
-  if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'c' && (colourCodes || !asTyped)) {
+  if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'c' && colourCodes) {
     i += 2;
     if (i < text.size() && text[i] == '[') {
       const std::size_t close = text.find(']', i);
