@@ -605,6 +605,12 @@ TEST(Cli, WarnsPerEngine) {
        "line 2: warning: the text holds \"\\ch\" right after \"s\", which starts a colour: in "
        "the game \"mods\\changelog.pk3\" shows as \"modsangelog.pk3\", from \"angelog.pk3\" on "
        "in Blue."},
+      {"a colour code takes a whole character",
+       {"--as-typed"},
+       "==S\n-C:\\c\u00e9t\u00e9",
+       "line 2: warning: the text holds \"\\c\u00e9\" right after \":\", which starts a colour: "
+       "in the game \"-C:\\c\u00e9t\u00e9\" shows as \"-C:t\u00e9\", from \"t\u00e9\" on in "
+       "another colour."},
       {"no colour codes show it as typed",
        {"--as-typed", "--no-colour-codes"},
        "==S\n-Delete mods\\changelog.pk3",

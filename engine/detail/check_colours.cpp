@@ -14,7 +14,7 @@ bool isPathCharacter(char c) {
 }
 
 // The colour codes of `text` as the engine reads them: each \c, where it
-// starts and where its code (a letter, or "[Name]") ends. Written as is,
+// starts and where its code (a character, or "[Name]") ends. Written as is,
 // only a backslash that no other escapes starts one; as typed, every typed
 // \c does, unless colour codes are off.
 template <typename Visit>
@@ -25,10 +25,12 @@ void forEachColourCode(std::string_view text, bool asTyped, Visit visit) {
       if (!asTyped) ++i;  // the escaped character is no backslash of its own
       continue;
     }
-    std::size_t end = i + 3;
-    if (text[i + 2] == '[') {
-      const std::size_t close = text.find(']', i + 2);
+    std::size_t end = i + 2;
+    if (text[end] == '[') {
+      const std::size_t close = text.find(']', end);
       end = close == std::string_view::npos ? text.size() : close + 1;
+    } else {
+      nextCodePoint(text, end);
     }
     visit(i, end);
     i = end - 1;
@@ -85,7 +87,7 @@ void checkColourCodes(std::size_t number, std::string_view text, bool asTyped,
       if (lower >= 'a' && lower <= 'z') {
         colour = std::string(colourName(static_cast<TextColour>(lower - 'a')));
       }
-    } else {
+    } else if (letter.starts_with('[')) {
       colour = std::string(letter.substr(1, letter.size() - 2));
     }
     problems.add(
