@@ -249,17 +249,16 @@ int convert(Options& options, std::istream& in, int inputFd, std::ostream& out, 
   }
   ConversionSettings& settings = options.settings;
   if (options.cvarinfo) {
-    if (const auto why = cvarinfoProblem(settings.cvar)) {
-      err << kProgram << ": CVARINFO cannot define the console variable \"" << settings.cvar
-          << "\": " << *why << '\n';
+    if (const auto refusal = cvarinfoRefusal(settings)) {
+      err << kProgram << ": " << *refusal << '\n';
       return kFailed;
     }
   }
   const std::string keyLabel =
       options.keyLabel.empty() ? defaultKeyLabel(settings) : options.keyLabel;
   if (options.keyconf) {
-    if (const auto why = keyconfProblem(settings, keyLabel)) {
-      err << kProgram << ": KEYCONF cannot take the key: " << *why << '\n';
+    if (const auto refusal = keyconfRefusal(settings, keyLabel)) {
+      err << kProgram << ": " << *refusal << '\n';
       return kFailed;
     }
   }

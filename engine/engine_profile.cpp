@@ -1,5 +1,6 @@
 #include "engine/engine_profile.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/text_ops.h"
@@ -67,6 +68,15 @@ const EngineProfile& profileOf(Engine engine) {
   return kProfiles[static_cast<std::size_t>(engine)];
 }
 
+std::vector<std::string_view> namesOf(const EngineProfile& profile) {
+  std::vector<std::string_view> names{profile.key};
+  if (!profile.aliases.empty()) {
+    const std::vector<std::string_view> aliases = splitAtCommas(profile.aliases);
+    names.insert(names.end(), aliases.begin(), aliases.end());
+  }
+  return names;
+}
+
 std::optional<EngineSet> parseEngineList(std::string_view list) {
   EngineSet set;
   for (const std::string_view part : splitAtCommas(list)) {
@@ -77,13 +87,8 @@ std::optional<EngineSet> parseEngineList(std::string_view list) {
     }
     bool known = false;
     for (const EngineProfile& profile : kProfiles) {
-      bool matches = profile.key == name;
-      if (!profile.aliases.empty()) {
-        for (const std::string_view alias : splitAtCommas(profile.aliases)) {
-          matches = matches || alias == name;
-        }
-      }
-      if (matches) {
+      const std::vector<std::string_view> names = namesOf(profile);
+      if (std::find(names.begin(), names.end(), name) != names.end()) {
         set.add(profile.engine);
         known = true;
       }
@@ -98,15 +103,13 @@ std::string engineNames() {
   std::string names;
   for (const EngineProfile& profile : kProfiles) {
     if (!names.empty()) names += ", ";
-    names += profile.key;
-    if (!profile.aliases.empty()) {
-      names += " (";
-      for (const std::string_view alias : splitAtCommas(profile.aliases)) {
-        if (names.back() != '(') names += ", ";
-        names += alias;
-      }
-      names += ")";
+    const std::vector<std::string_view> all = namesOf(profile);
+    names += all.front();
+    for (std::size_t i = 1; i < all.size(); ++i) {
+      names += i == 1 ? " (" : ", ";
+      names += all[i];
     }
+    if (all.size() > 1) names += ")";
   }
   return names + ", all";
 }

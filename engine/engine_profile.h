@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace varnholt {
 
@@ -58,6 +59,8 @@ struct EngineProfile {
 // Every engine, in the order of `Engine`.
 std::span<const EngineProfile> engineProfiles();
 const EngineProfile& profileOf(Engine engine);
+// The profile's --engine names: its key, then its aliases.
+std::vector<std::string_view> namesOf(const EngineProfile& profile);
 
 // A set of engines, the chosen ones of a conversion.
 class EngineSet {

@@ -44,6 +44,12 @@ std::optional<std::string> cvarinfoProblem(std::string_view cvar) {
   return std::nullopt;
 }
 
+std::optional<std::string> cvarinfoRefusal(const ConversionSettings& settings) {
+  const auto why = cvarinfoProblem(settings.cvar);
+  if (!why) return std::nullopt;
+  return "CVARINFO cannot define the console variable \"" + settings.cvar + "\": " + *why;
+}
+
 std::string cvarinfoDefinition(const ConversionSettings& settings) {
   const bool nosave =
       settings.engines.where([](const EngineProfile& e) { return !e.cvarinfoNosave; }).empty();
@@ -90,6 +96,13 @@ std::optional<std::string> keyconfProblem(const ConversionSettings& settings,
            settings.versionName + "Changelog\"";
   }
   return std::nullopt;
+}
+
+std::optional<std::string> keyconfRefusal(const ConversionSettings& settings,
+                                          std::string_view label) {
+  const auto why = keyconfProblem(settings, label);
+  if (!why) return std::nullopt;
+  return "KEYCONF cannot take the key: " + *why;
 }
 
 std::string menuLink(const ConversionSettings& settings, std::string_view menu) {

@@ -17,6 +17,9 @@ namespace varnholt {
 // not starting with a digit, and not one of its keywords (such as "int" or
 // "true"; "name" and "out" are identifiers there).
 std::optional<std::string> cvarinfoProblem(std::string_view cvar);
+// The same, as every caller says it: "CVARINFO cannot define the console
+// variable "<cvar>": <why>".
+std::optional<std::string> cvarinfoRefusal(const ConversionSettings& settings);
 
 // The CVARINFO line that every chosen engine loads, and its line break:
 // "nosave int <cvar> = 0;" where all of them take "nosave", otherwise
@@ -43,6 +46,9 @@ std::string keyconfDefinition(const ConversionSettings& settings, std::string_vi
 // semicolon or a line break in the label or the version name would break
 // the console commands, and a blank in the version name the menu's name.
 std::optional<std::string> keyconfProblem(const ConversionSettings& settings,
+                                          std::string_view label);
+// The same, as every caller says it: "KEYCONF cannot take the key: <why>".
+std::optional<std::string> keyconfRefusal(const ConversionSettings& settings,
                                           std::string_view label);
 
 // The default menu a link goes into: the game's options menu.

@@ -122,6 +122,13 @@ ForwardInput forwardInput(const Values& values, const Text& content) {
   return input;
 }
 
+// The changelog alone: the box's own text, or its Markdown's.
+Text forwardChangelog(const Values& values, const Text& content) {
+  ForwardInput input = forwardInput(values, content);
+  return input.markdown ? std::make_shared<const std::string>(std::move(input.markdown->changelog))
+                        : input.changelog;
+}
+
 // The lines of `text`, in storage made ready for them at once.
 std::vector<std::string_view> linesOf(std::string_view text) {
   std::vector<std::string_view> lines;
@@ -201,9 +208,15 @@ Refresh refreshOf(const Values& values, const Text& content, bool windowType) {
   return refresh;
 }
 
+// `text` with a capital, as a message begins.
+std::string capitalised(std::string text) {
+  if (!text.empty()) text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+  return text;
+}
+
 // `text` with a capital and a full stop, as a message says it.
 std::string sentence(std::string text) {
-  if (!text.empty()) text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+  text = capitalised(std::move(text));
   if (!text.empty() && text.back() != '.') text += '.';
   return text;
 }
@@ -213,8 +226,7 @@ std::string sentence(std::string text) {
 bool writeWhole(const std::string& path, const std::string& text, std::string& error) {
   error = mod::writeWholeFile(path, text);
   if (error.empty()) return true;
-  error[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(error[0])));
-  error += "; the file is left as it was.";
+  error = capitalised(std::move(error)) + "; the file is left as it was.";
   return false;
 }
 
@@ -256,9 +268,8 @@ std::optional<std::string> readChangelog(const std::string& path, std::string& e
 // The CVARINFO line and the link, as one text to copy from.
 std::string cvarinfoAndLink(const ConversionSettings& settings) {
   std::string text = "// CVARINFO\n";
-  if (const auto why = cvarinfoProblem(settings.cvar)) {
-    text +=
-        "// CVARINFO cannot define the console variable \"" + settings.cvar + "\": " + *why + "\n";
+  if (const auto refusal = cvarinfoRefusal(settings)) {
+    text += "// " + *refusal + "\n";
   } else {
     text += cvarinfoDefinition(settings);
   }
@@ -271,8 +282,8 @@ std::string cvarinfoAndLink(const ConversionSettings& settings) {
   }
   text += "\n// KEYCONF, a key that opens the changelog (Customize Controls)\n";
   const std::string label = defaultKeyLabel(settings);
-  if (const auto why = keyconfProblem(settings, label)) {
-    text += "// KEYCONF cannot take the key: " + *why + "\n";
+  if (const auto refusal = keyconfRefusal(settings, label)) {
+    text += "// " + *refusal + "\n";
   } else {
     text += keyconfDefinition(settings, label);
   }
@@ -416,15 +427,10 @@ int runMainForm(Toolkit& toolkit, const std::optional<std::string>& file) {
     const ConversionSettings settings = settingsOf(values);
     // The changelog the box gives: its own, its Markdown's, or that of its
     // value lists.
-    Text changelog;
-    if (windowType) {
-      ForwardInput input = forwardInput(values, content);
-      changelog = input.markdown
-                      ? std::make_shared<const std::string>(std::move(input.markdown->changelog))
-                      : input.changelog;
-    } else {
-      changelog = std::make_shared<const std::string>(menuToChangelog(settings, linesOf(*content)));
-    }
+    const Text changelog =
+        windowType
+            ? forwardChangelog(values, content)
+            : std::make_shared<const std::string>(menuToChangelog(settings, linesOf(*content)));
     const mod::ChangelogFiles files = mod::changelogFiles(settings, linesOf(*changelog));
     if (!files.error.empty()) {
       toolkit.showMessage("Cannot try the changelog", sentence(files.error));
@@ -563,10 +569,7 @@ int runMainForm(Toolkit& toolkit, const std::optional<std::string>& file) {
   // now, the game's view when it is first shown.
   ResultView view{std::string(kResultTitle), kResultWidthCells, {}, std::nullopt, {}};
   if (windowType) {
-    ForwardInput input = forwardInput(values, content);
-    const Text changelog =
-        input.markdown ? std::make_shared<const std::string>(std::move(input.markdown->changelog))
-                       : input.changelog;
+    const Text changelog = forwardChangelog(values, content);
     view.tabs.push_back({"MENUDEF", menudefOf(settings, linesOf(*changelog))});
     view.tabs.push_back({"CVARINFO and link", cvarinfoAndLink(settings)});
     // The game tab opens on the form's engine and screen, the first chosen.

@@ -15,12 +15,7 @@ std::vector<std::string> enginePrograms(EngineSet engines) {
   std::vector<std::string> programs;
   for (const EngineProfile& profile : engineProfiles()) {
     if (!engines.has(profile.engine)) continue;
-    programs.emplace_back(profile.key);
-    for (std::string_view aliases = profile.aliases; !aliases.empty();) {
-      const std::size_t comma = aliases.find(',');
-      programs.emplace_back(aliases.substr(0, comma));
-      aliases = comma == std::string_view::npos ? std::string_view() : aliases.substr(comma + 1);
-    }
+    for (const std::string_view name : namesOf(profile)) programs.emplace_back(name);
   }
   return programs;
 }

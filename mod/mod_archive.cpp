@@ -286,13 +286,13 @@ Outcome intoFolder(const std::string& path, std::span<const ChangelogFile> files
 ChangelogFiles changelogFiles(const ConversionSettings& settings,
                               std::span<const std::string_view> content_list) {
   ChangelogFiles result;
-  if (const auto why = cvarinfoProblem(settings.cvar)) {
-    result.error = "CVARINFO cannot define the console variable \"" + settings.cvar + "\": " + *why;
+  if (auto refusal = cvarinfoRefusal(settings)) {
+    result.error = std::move(*refusal);
     return result;
   }
   const std::string label = defaultKeyLabel(settings);
-  if (const auto why = keyconfProblem(settings, label)) {
-    result.error = "KEYCONF cannot take the key: " + *why;
+  if (auto refusal = keyconfRefusal(settings, label)) {
+    result.error = std::move(*refusal);
     return result;
   }
   std::string menudef(kOwnMark);
