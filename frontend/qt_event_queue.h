@@ -32,7 +32,6 @@ class EventQueue {
 
   // Every later next() returns none at once.
   void close();
-  bool closed() const { return closed_; }
 
  private:
   QTimer edits_;

@@ -29,10 +29,7 @@ constexpr int kSmallestPixels = 6;
 // The UTF-16 units of a UTF-8 text.
 long long unitsOf(std::string_view text) {
   long long units = 0;
-  for (const char byte : text) {
-    const auto b = static_cast<unsigned char>(byte);
-    units += ((b & 0xC0) != 0x80 ? 1 : 0) + (b >= 0xF0 ? 1 : 0);
-  }
+  for (const char byte : text) units += utf16UnitsOf(byte);
   return units;
 }
 
@@ -127,6 +124,7 @@ void GameMenuView::lay(Engine engine, const GameScreen& screen) {
   scale_ = std::max(1, menuScale(profile, screen));
   start_ = valueStartPixel(profile, screen);
   room_ = entryRoom(profile, screen);
+  left_ = std::min<double>(ruleLeft(), start_) - 16.0 * scale_;
   rowStarts_.clear();
   fit();
 }
@@ -141,12 +139,9 @@ double GameMenuView::ruleLeft() const {
   }
   return start_;
 }
-double GameMenuView::leftPixels() const {
-  return std::min<double>(ruleLeft(), start_) - 16.0 * scale_;
-}
 double GameMenuView::rightPixels() const { return screen_.width + 16.0 * scale_; }
 double GameMenuView::toView(double gamePixels) const {
-  return (gamePixels - leftPixels()) / scale_ * zoom_;
+  return (gamePixels - left_) / scale_ * zoom_;
 }
 
 // The whole zoom that fits the shown part into the view's width (at least
@@ -155,7 +150,7 @@ double GameMenuView::toView(double gamePixels) const {
 // its size, so one measure gives the size, and a step or two down mends the
 // rounding; each size measured costs a lookup of the system's fonts.
 void GameMenuView::fit() {
-  const double units = (rightPixels() - leftPixels()) / scale_;
+  const double units = (rightPixels() - left_) / scale_;
   zoom_ = std::max(1, static_cast<int>(viewport()->width() / units));
   QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
   font.setBold(true);

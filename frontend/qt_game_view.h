@@ -92,7 +92,6 @@ class GameMenuView : public QAbstractScrollArea, public ReadableText {
   // The part of the screen shown, in the game's pixels, and where a place
   // of the game is in the view's pixels before scrolling.
   double ruleLeft() const;
-  double leftPixels() const;
   double rightPixels() const;
   double toView(double gamePixels) const;
 
@@ -112,6 +111,7 @@ class GameMenuView : public QAbstractScrollArea, public ReadableText {
   int scale_ = 1;
   int start_ = 0;
   int room_ = 0;
+  double left_ = 0;  // the left end of the part shown, as lay() found it
   int zoom_ = 1;
   int margin_ = 0;  // left of the menu, when it is narrower than the view
   int marked_ = -1;

@@ -10,6 +10,8 @@
 #include <climits>
 #include <cstring>
 
+#include "frontend/qt_support.h"
+
 namespace varnholt::gui {
 
 namespace {
@@ -33,13 +35,6 @@ QString drawn(std::string_view line) {
 }
 
 bool continues(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
-
-// The UTF-16 units a UTF-8 byte starts: one for a character's first byte,
-// two for the first of four, none for the bytes that follow.
-int unitsOf(char byte) {
-  const auto b = static_cast<unsigned char>(byte);
-  return ((b & 0xC0) != 0x80 ? 1 : 0) + (b >= 0xF0 ? 1 : 0);
-}
 
 }  // namespace
 
@@ -82,7 +77,7 @@ void TextView::countUnits() const {
     std::size_t next = std::min(text_.size(), at + kUnitMarkBytes);
     while (next < text_.size() && continues(text_[next])) ++next;
     int block = 0;
-    for (std::size_t i = at; i < next; ++i) block += unitsOf(text_[i]);
+    for (std::size_t i = at; i < next; ++i) block += utf16UnitsOf(text_[i]);
     units += block;
     at = next;
   }
@@ -101,7 +96,7 @@ std::pair<std::size_t, int> TextView::byteOfUnit(int units) const {
                                [](int u, const auto& m) { return u < m.second; });
   auto [at, before] = *std::prev(mark);
   while (at < text_.size()) {
-    const int width = unitsOf(text_[at]);
+    const int width = utf16UnitsOf(text_[at]);
     if (before + width > units) break;
     before += width;
     ++at;
