@@ -13,10 +13,9 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
-#include "cli/convert.h"
 #include "mod/mod_archive.h"
+#include "tests/converter_support.h"
 #include "tests/test_support.h"
 
 namespace varnholt::gui {
@@ -717,19 +716,6 @@ class ProgramsOnPath {
 
 const std::string kTryS(kTry), kEngineS(kEngineKey), kModS(kModKey);
 
-// What varnholt-convert --pk3 writes for `changelog` with `options`.
-std::string converterPk3(const std::string& changelog, std::vector<std::string> options) {
-  const std::string path =
-      testing::TempDir() + "varnholt-form-converter-" + std::to_string(getpid()) + ".pk3";
-  options.insert(options.end(), {"--pk3", path});
-  std::istringstream in(changelog);
-  std::ostringstream out, err;
-  EXPECT_EQ(cli::run(options, in, out, err), 0) << err.str();
-  std::string bytes = test::fileBytes(path);
-  std::filesystem::remove(path);
-  return bytes;
-}
-
 // F5 (the button "Try in the Game") writes the pk3 that --pk3 writes with
 // the form's options into a folder of its own, and starts the engine chosen
 // (the first found for all of them) on it, the mod first; the folder goes
@@ -773,7 +759,7 @@ TEST(MainForm, TriesTheChangelogInTheGame) {
         std::filesystem::path(start.folder).filename().string().starts_with("varnholt-try-"));
     std::vector<std::string> options = c.options;
     options.insert(options.end(), {"--version-name", "mymod2", "--safe-identifiers"});
-    EXPECT_EQ(toolkit.filesRead[pk3], converterPk3(changelog, options));
+    EXPECT_EQ(toolkit.filesRead[pk3], test::converterPk3(changelog, options));
     EXPECT_FALSE(std::filesystem::exists(start.folder)) << "the folder outlived the form";
     EXPECT_TRUE(toolkit.messages.empty());
   }

@@ -26,12 +26,11 @@
 #include <fstream>
 #include <functional>
 #include <optional>
-#include <sstream>
 
-#include "cli/convert.h"
 #include "frontend/main_form.h"
 #include "frontend/qt_game_view.h"
 #include "frontend/qt_toolkit.h"
+#include "tests/converter_support.h"
 #include "tests/test_support.h"
 
 namespace varnholt::gui {
@@ -781,19 +780,6 @@ TEST(QtForm, WindowResizesAndProblemsReadWhole) {
   EXPECT_EQ(keyedRow, 1);
 }
 
-// What varnholt-convert --pk3 writes for `changelog` with its default options.
-std::string converterPk3(const std::string& changelog) {
-  const auto path =
-      std::filesystem::temp_directory_path() /
-      ("varnholt-qt-converter-" + std::to_string(QCoreApplication::applicationPid()) + ".pk3");
-  std::istringstream in(changelog);
-  std::ostringstream out, err;
-  EXPECT_EQ(cli::run({"--pk3", path.string()}, in, out, err), 0) << err.str();
-  std::string bytes = test::fileBytes(path);
-  std::filesystem::remove(path);
-  return bytes;
-}
-
 // The lines of a file.
 std::vector<std::string> linesOf(const std::filesystem::path& path) {
   std::vector<std::string> lines;
@@ -814,6 +800,18 @@ TEST(QtForm, TriesTheChangelogInTheGameWithF5) {
   std::filesystem::create_symlink(VARNHOLT_STANDIN_ENGINE, base / "bin" / "gzdoom");
   const std::string pathBefore = qEnvironmentVariable("PATH").toStdString();
   setenv("PATH", ((base / "bin").string() + ":" + pathBefore).c_str(), 1);
+  // The PATH, the stand-in's settings and the folder as they were, however
+  // the test ends.
+  const struct Undo {
+    const std::string& path;
+    const std::filesystem::path& folder;
+    ~Undo() {
+      setenv("PATH", path.c_str(), 1);
+      unsetenv("VARNHOLT_STANDIN_RECORD");
+      unsetenv("VARNHOLT_STANDIN_ERROR");
+      std::filesystem::remove_all(folder);
+    }
+  } undo{pathBefore, base};
   const std::string changelog = "==New Maps\n-Added MAP01";
   struct Case {
     const char* name;
@@ -870,7 +868,7 @@ TEST(QtForm, TriesTheChangelogInTheGameWithF5) {
     EXPECT_TRUE(arguments[1].ends_with("/changelog.pk3")) << arguments[1];
     EXPECT_EQ(arguments[2], "+openmenu");
     EXPECT_EQ(arguments[3], "v1aChangelog");
-    EXPECT_EQ(test::fileBytes(record / "changelog.pk3"), converterPk3(changelog));
+    EXPECT_EQ(test::fileBytes(record / "changelog.pk3"), test::converterPk3(changelog));
     EXPECT_TRUE(folderGone()) << "the try's folder outlived the game";
     if (c.error != nullptr) {
       EXPECT_EQ(listed.toStdString(),
@@ -880,10 +878,6 @@ TEST(QtForm, TriesTheChangelogInTheGameWithF5) {
       EXPECT_FALSE(listed.startsWith(QString::fromUtf8(kGameStopped))) << listed.toStdString();
     }
   }
-  setenv("PATH", pathBefore.c_str(), 1);
-  unsetenv("VARNHOLT_STANDIN_RECORD");
-  unsetenv("VARNHOLT_STANDIN_ERROR");
-  std::filesystem::remove_all(base);
 }
 
 }  // namespace
