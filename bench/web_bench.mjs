@@ -84,7 +84,7 @@ const results = [];
     window.previewKeys = [];
     document.addEventListener('keydown', () => { window.t0 = performance.now(); }, true);
   });
-  // The cursor at the end of line 5,000, through the search panel's go-to.
+  // The cursor at the end of line 5,000, as the arrow keys take it there.
   await page.locator('.cm-content').click();
   await page.keyboard.press('Control+Home');
   for (let i = 0; i < 4999; i += 1) await page.keyboard.press('ArrowDown', {delay: 0});

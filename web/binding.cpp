@@ -158,7 +158,7 @@ class Workbench {
   // it, to line `toLine` and `toColumn` bytes into that. Several changes of
   // one edit go in from the last to the first, so that each finds the lines
   // before it where they were; edited() then says that the edit is in. A
-  // stretch that is not in the text gives an empty view and changes nothing.
+  // stretch that is not in the text gives null and changes nothing.
   val replace(int fromLine, int fromColumn, int toLine, int toColumn, int size) {
     if (editorLinesStale_) {
       editorLineStarts_ = editorLineStarts(text_);
@@ -175,7 +175,7 @@ class Workbench {
     };
     const auto from = offset(fromLine, fromColumn);
     const auto to = offset(toLine, toColumn);
-    if (!from || !to || *to < *from || size < 0) return viewOf(std::string_view());
+    if (!from || !to || *to < *from || size < 0) return val::null();
     text_.replace(*from, *to - *from, static_cast<std::size_t>(size), '\0');
     return viewOf(std::string_view(text_).substr(*from, static_cast<std::size_t>(size)));
   }
@@ -196,9 +196,11 @@ class Workbench {
     outputLines_.clear();
     output_.clear();
     error_.clear();
-    if (const auto offset = firstInvalidUtf8(text_)) {
+    const Utf8Survey survey = surveyUtf8(text_);
+    if (survey.invalidAt) {
       // The page decodes what it opens, so this guards the binding alone.
-      error_ = "the text is not valid UTF-8 (byte offset " + std::to_string(*offset) + ")";
+      error_ =
+          "the text is not valid UTF-8 (byte offset " + std::to_string(*survey.invalidAt) + ")";
       lines_.clear();
       return;
     }
@@ -207,7 +209,7 @@ class Workbench {
     }
     // The lines go into the room the last ones had.
     lines_.clear();
-    roomFor(lines_, static_cast<std::size_t>(std::count(text_.begin(), text_.end(), '\n')) + 1);
+    roomFor(lines_, survey.lineFeeds + 1);
     appendContentLines(markdown_ ? std::string_view(markdown_->changelog) : text_, lines_);
     // The result stays here, in room kept from one conversion to the next,
     // for the page to read the lines it shows.
@@ -279,19 +281,14 @@ class Workbench {
 
   // --cvarinfo's output, or its message when it cannot write one.
   val cvarinfo() const {
-    if (const auto why = cvarinfoProblem(settings_.cvar)) {
-      return failure("CVARINFO cannot define the console variable \"" + settings_.cvar +
-                     "\": " + *why);
-    }
+    if (const auto refusal = cvarinfoRefusal(settings_)) return failure(*refusal);
     return success(cvarinfoDefinition(settings_));
   }
 
   // --keyconf's output, or its message.
   val keyconf() const {
     const std::string label = defaultKeyLabel(settings_);
-    if (const auto why = keyconfProblem(settings_, label)) {
-      return failure("KEYCONF cannot take the key: " + *why);
-    }
+    if (const auto refusal = keyconfRefusal(settings_, label)) return failure(*refusal);
     return success(keyconfDefinition(settings_, label));
   }
 
@@ -382,8 +379,10 @@ class Workbench {
 
   // Room for a file's `size` bytes that the page hands over for one of the
   // calls below, apart from the text converted.
+  // Room 0 lets the last file's bytes go.
   val scratch(int size) {
     scratch_.resize(static_cast<std::size_t>(size));
+    if (size == 0) scratch_.shrink_to_fit();
     return viewOf(scratch_);
   }
 

@@ -38,6 +38,10 @@ test('a file that is not UTF-8 is refused with the converter\'s message, and the
     assert.ok((await saved()).equals(fixture('family_changelog.txt')));
     assert.equal(await page.getByLabel('Input').inputValue(), 'changelog');
   }
+  // The pk3 is still the one of the text kept.
+  const run = convert(['--pk3', 'out.pk3'], {input: fixture('family_changelog.txt')});
+  const pk3 = await downloaded(page, () => page.getByRole('button', {name: 'Download pk3'}).click());
+  assert.ok(pk3.bytes.equals(fs.readFileSync(path.join(run.dir, 'out.pk3'))));
 });
 
 // Picks `bytes` as the mod named `name` for "Add to mod...".

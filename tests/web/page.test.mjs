@@ -90,18 +90,21 @@ function redMarks() {
 }
 
 test('a problem\'s item puts the cursor on its line, whatever breaks the lines', async () => {
-  // A vertical tab ends a line for the converter, not for the editor: the
-  // converter's line 3 is the editor's line 2.
-  const text = Buffer.from('==Old Maps\v-x\n==New Maps\n-y');
-  await openFile(page, 'breaks.txt', text);
-  const run = convert([], {input: text});
-  assert.deepEqual(await problems(page), run.warnings);
-  assert.ok(run.warnings[1].startsWith('line 3: '));
-  await page.getByRole('list', {name: 'Problems'}).getByRole('button').nth(1).click();
-  assert.equal(await cursorLine(), 2);
-  // The preview marks the row of the cursor's line: its row text holds it.
-  await page.getByRole('list', {name: 'Problems'}).getByRole('button').nth(0).click();
-  assert.equal(await cursorLine(), 1);
+  // A vertical tab ends a line for the converter, not for the editor, and
+  // CR LF is one position of the editor's: the converter's lines 7 and 9
+  // are the editor's lines 7 and 8.
+  const lines = ['', '', '', '', '', '', '==A B\v-x', '==C D', '-y'];
+  for (const lineBreak of ['\n', '\r\n']) {
+    const text = Buffer.from(lines.join(lineBreak));
+    await openFile(page, 'breaks.txt', text);
+    const run = convert([], {input: text});
+    assert.deepEqual(await problems(page), run.warnings);
+    assert.deepEqual(run.warnings.map((w) => w.match(/^line (\d+)/)[1]), ['7', '9']);
+    for (const [item, line] of [[1, 8], [0, 7]]) {
+      await page.getByRole('list', {name: 'Problems'}).getByRole('button').nth(item).click();
+      assert.equal(await cursorLine(), line, JSON.stringify(lineBreak));
+    }
+  }
 });
 
 test('a Markdown file\'s problems name its own lines, and their items go there', async () => {

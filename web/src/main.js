@@ -26,6 +26,7 @@ const state = {
   result: null,        // the newest conversion's result shown
   document: null,      // the file opened: {name, file, original, lineBreak, editorLines}
   waiting: [],         // callers waiting for the newest result
+  stopped: 0,          // the conversion the converter stopped on, if any
   opening: null,       // the file being opened
   // The worker's copy of the document: whether it needs the whole of it
   // next, and the editor's changes since it last had it.
@@ -164,14 +165,24 @@ function convertNow(gen) {
     alertMessage(`The converter stopped (${error.message}); it starts again with the next edit.`);
     bridge.restart();
     state.needBase = true;
+    // Whoever waits for this result gets none.
+    state.stopped = gen;
+    resolveWaiting(null);
   });
 }
 
-// The newest result, once it is shown (after the file being opened, if any).
+// The newest result, once it is shown (after the file being opened, if any);
+// null when the converter stopped on it.
 async function settled() {
   await state.opening;
   if (state.result?.gen === state.gen) return state.result;
+  if (state.stopped === state.gen) return null;
   return new Promise((resolve) => state.waiting.push(resolve));
+}
+function resolveWaiting(result) {
+  const waiting = state.waiting;
+  state.waiting = [];
+  for (const resolve of waiting) resolve(result);
 }
 
 // The converter's part of a result: the problems, and the CVARINFO and
@@ -203,7 +214,7 @@ function showLayout(result, layout) {
     whole: async () => {
       const output = await bridge.call('output', {gen});
       if (!output.dropped) return output.bytes;
-      await settled();
+      if (!(await settled())) throw new Error('the converter stopped');
       return outputs.main.source.whole();
     },
   });
@@ -212,9 +223,7 @@ function showLayout(result, layout) {
   const view = layout.view;
   $('preview-engine').textContent = `(${view.engineName}, ${view.screenWidth}x${view.screenHeight})`;
   busy(false);
-  const waiting = state.waiting;
-  state.waiting = [];
-  for (const resolve of waiting) resolve(result);
+  resolveWaiting(result);
 }
 
 function showSmall(id, piece) {
@@ -388,6 +397,7 @@ async function loadFile(file) {
       const offset = await bridge.call('firstInvalidUtf8', {file});
       clearStatus();
       alertMessage(`${file.name} is not valid UTF-8 (byte offset ${offset}); the changelog is left as it was.`);
+      keepText();
       return;
     }
     showStatus(`Loading ${file.name} into the editor…`, {busy: true});
@@ -403,7 +413,15 @@ async function loadFile(file) {
   } catch (error) {
     clearStatus();
     alertMessage(`Cannot read ${file.name}: ${error.message}; the changelog is left as it was.`);
+    keepText();
   }
+}
+
+// The worker made room for a file it did not get, and the conversion it
+// held went with it: it takes the editor's text again.
+function keepText() {
+  state.needBase = true;
+  refresh();
 }
 
 async function saveChangelog() {
@@ -415,15 +433,18 @@ async function saveChangelog() {
     return;
   }
   // The worker's copy of the text, once it has every edit, with the file's
-  // line break.
-  await settled();
-  const saved = await bridge.call('save', {lineBreak: opened?.lineBreak ?? '\n'});
-  download(name, saved.bytes, 'text/plain');
+  // line break; the editor's own when the converter stopped.
+  const lineBreak = opened?.lineBreak ?? '\n';
+  const saved = await settled() ? await bridge.call('save', {lineBreak}) : {dropped: true};
+  if (saved.dropped && state.stopped !== state.gen) return saveChangelog();
+  const bytes = saved.bytes ?? new TextEncoder().encode(doc.sliceString(0, doc.length, lineBreak));
+  download(name, bytes, 'text/plain');
 }
 
 async function downloadPk3() {
   clearAlert();
   const result = await settled();
+  if (!result) return;
   const pk3 = await bridge.call('pk3', {gen: result.gen});
   if (pk3.dropped) return downloadPk3();
   if (pk3.error) return alertMessage(`${pk3.error}. No pk3 was written.`);
@@ -434,6 +455,7 @@ async function addToMod(file) {
   clearAlert();
   showStatus(`Adding the changelog to ${file.name}…`, {busy: true});
   const result = await settled();
+  if (!result) return clearStatus();
   const into = await bridge.call('intoMod', {gen: result.gen, file, force: $('force').checked});
   if (into.dropped) return addToMod(file);
   if (into.error) {
@@ -491,11 +513,10 @@ async function copy(view, what) {
   }
 }
 $('copy-menudef').addEventListener('click', async () => {
-  await settled();
-  copy(outputs.main, state.forward ? 'MENUDEF' : 'The changelog');
+  if (await settled()) copy(outputs.main, state.forward ? 'MENUDEF' : 'The changelog');
 });
-$('copy-cvarinfo').addEventListener('click', async () => { await settled(); copy(outputs.cvarinfo, 'CVARINFO'); });
-$('copy-keyconf').addEventListener('click', async () => { await settled(); copy(outputs.keyconf, 'KEYCONF'); });
+$('copy-cvarinfo').addEventListener('click', async () => { if (await settled()) copy(outputs.cvarinfo, 'CVARINFO'); });
+$('copy-keyconf').addEventListener('click', async () => { if (await settled()) copy(outputs.keyconf, 'KEYCONF'); });
 
 $('swap').addEventListener('click', () => {
   state.forward = !state.forward;

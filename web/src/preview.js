@@ -4,6 +4,7 @@
 // character at the engine's advance. Rows at fault are marked red, the row
 // of the editor's line marked teal; the element named by aria-describedby
 // holds the rows in sight as text, one a line.
+import {firstRowOf} from './rows.js';
 import {VirtualScroll} from './scroll.js';
 
 const kBlock = 128;
@@ -57,22 +58,13 @@ export class GamePreview {
 
   // Marks the first row of line `line` (0: none) and brings it in sight.
   markLine(line) {
-    this.markedLine = line;
     this.markRow(this.rowOfLine(line));
   }
 
   rowOfLine(line) {
     if (line <= 0) return -1;
-    // Rows go down the lines; the menu's own rows (line 0) stand at both ends.
-    const lines = this.rowLines;
-    const key = (r) => lines[r] || (r < lines.length / 2 ? 0 : Infinity);
-    let low = 0, high = lines.length;
-    while (low < high) {
-      const middle = (low + high) >> 1;
-      if (key(middle) < line) low = middle + 1;
-      else high = middle;
-    }
-    return low < lines.length && lines[low] === line ? low : -1;
+    const r = firstRowOf(this.rowLines, line);
+    return r < this.rowLines.length && this.rowLines[r] === line ? r : -1;
   }
 
   markRow(r) {

@@ -6,6 +6,7 @@
 // conversion it is about and is dropped when that is no longer the newest.
 import {ChangeSet, Text} from '@codemirror/state';
 import loadVarnholt from 'varnholt-wasm';
+import {firstRowOf} from './rows.js';
 
 const ready = loadVarnholt();
 let bench = null;
@@ -19,12 +20,16 @@ let outputLines = new Uint32Array([0, 0]);  // of the conversion `bench` holds
 const otherBreaks = /[\v\f\x1c-\x1e\x85\u2028\u2029]/;
 const everyBreak = /\r\n|[\n\r\v\f\x1c-\x1e\x85\u2028\u2029]/g;
 
-// Where each of the converter's lines starts in `text`, in UTF-16 units;
-// null when they are the editor's own lines.
+// Where each of the converter's lines starts in `text`, in the editor's
+// positions (where CR LF is one); null when they are the editor's own lines.
 function converterLineStarts(text) {
   if (!otherBreaks.test(text)) return null;
   const starts = [0];
-  for (const match of text.matchAll(everyBreak)) starts.push(match.index + match[0].length);
+  let crlfs = 0;
+  for (const match of text.matchAll(everyBreak)) {
+    if (match[0].length === 2) ++crlfs;
+    starts.push(match.index + match[0].length - crlfs);
+  }
   return Uint32Array.from(starts);
 }
 
@@ -88,7 +93,11 @@ const mirror = {
       this.ensureDoc();
       this.bytes = null;
       const changeSet = ChangeSet.fromJSON(changes);
-      if (this.inWasm) this.inWasm = this.patch(changeSet);
+      if (this.inWasm) {
+        // The conversion held was of the text before: its lines are gone.
+        current = laid = 0;
+        this.inWasm = this.patch(changeSet);
+      }
       this.doc = changeSet.apply(this.doc);
     });
   },
@@ -101,22 +110,23 @@ const mirror = {
     if (this.lineStarts) return false;
     const changes = [];
     changeSet.iterChanges((fromA, toA, fromB, toB, inserted) => changes.push([fromA, toA, inserted]));
-    for (let i = changes.length - 1; i >= 0; --i) {
+    let patched = true;
+    for (let i = changes.length - 1; i >= 0 && patched; --i) {
       const [fromA, toA, inserted] = changes[i];
       const text = inserted.sliceString(0, inserted.length, '\n');
-      if (otherBreaks.test(text)) return false;
       const from = this.doc.lineAt(fromA);
       const to = this.doc.lineAt(toA);
       const fromColumn = utf8Length(from.text, fromA - from.from);
       const toColumn = utf8Length(to.text, toA - to.from);
-      if (fromColumn < 0 || toColumn < 0) return false;
+      patched = !otherBreaks.test(text) && fromColumn >= 0 && toColumn >= 0;
+      if (!patched) break;
       const bytes = encoder.encode(text);
       const room = bench.replace(from.number - 1, fromColumn, to.number - 1, toColumn, bytes.length);
-      bench.edited();
-      if (room.length !== bytes.length) return false;
-      room.set(bytes);
+      patched = room !== null;
+      if (patched) room.set(bytes);
     }
-    return true;
+    bench.edited();
+    return patched;
   },
   text() {
     return this.doc ? this.doc.toString() : decoder.decode(this.bytes);
@@ -172,18 +182,6 @@ function convert({gen, options}) {
   return {result, transfer};
 }
 
-// The row of line `line`'s first row among `rowLines` (see preview.js).
-function rowOf(rowLines, line) {
-  const key = (r) => rowLines[r] || (r < rowLines.length / 2 ? 0 : Infinity);
-  let low = 0, high = rowLines.length;
-  while (low < high) {
-    const middle = (low + high) >> 1;
-    if (key(middle) < line) low = middle + 1;
-    else high = middle;
-  }
-  return low;
-}
-
 let module = null;
 const handlers = {
   async catalogue() {
@@ -194,12 +192,16 @@ const handlers = {
   async prepare({size}) {
     module = await ready;
     bench ??= new module.Workbench();
+    // The room moves the text, and the conversion held goes with it.
+    current = laid = 0;
     bench.prepare(size);
     return {};
   },
   async firstInvalidUtf8({file}) {
     await scratchFile(file);
-    return bench.scratchInvalidAt();
+    const offset = bench.scratchInvalidAt();
+    bench.scratch(0);
+    return offset;
   },
   // The output's line starts and the preview's rows, with those around the
   // row of `line`, which the preview shows first.
@@ -210,7 +212,7 @@ const handlers = {
     laid = gen;
     outputLines = copy(bench.outputLines());
     const rowLines = copy(bench.rowLines());
-    const first = Math.max(0, Math.min(rowOf(rowLines, line), rowLines.length) - (count >> 1));
+    const first = Math.max(0, Math.min(firstRowOf(rowLines, line), rowLines.length) - (count >> 1));
     // A result that ends with its line break opens no further line.
     const breaks = outputLines.length - 1;
     const ended = breaks > 1 && outputLines[breaks - 1] === outputLines[breaks];
@@ -233,7 +235,8 @@ const handlers = {
   },
   // The editor's text, its lines ended by `lineBreak`, as UTF-8.
   save({lineBreak}) {
-    const doc = mirror.doc ?? Text.of(decoder.decode(mirror.bytes).split(/\r\n?|\n/));
+    mirror.ensureDoc();
+    const doc = mirror.doc;
     return {bytes: encoder.encode(doc.sliceString(0, doc.length, lineBreak))};
   },
   // The whole output.
@@ -252,7 +255,11 @@ const handlers = {
   async intoMod({gen, file, force}) {
     if (gen !== current) return {dropped: true};
     await scratchFile(file);
-    return bench.intoMod(file.name, force);
+    // An edit may have come while the mod was read.
+    if (gen !== current) return {dropped: true};
+    const into = bench.intoMod(file.name, force);
+    bench.scratch(0);
+    return into;
   },
 };
 
