@@ -415,7 +415,9 @@ class WebKitPage extends Page {
     return page;
   }
   async close() {
-    try { await this.driver.quit(); } finally { this.server.kill(); }
+    // A session a failed step left broken may never answer its end: the
+    // driver goes, and MiniBrowser with it, after a while.
+    try { await Promise.race([this.driver.quit(), sleep(10000)]); } finally { this.server.kill(); }
   }
   async goto(url) { await this.driver.get(url); }
   // The window's size for a viewport of `width` x `height`, MiniBrowser's
