@@ -122,6 +122,17 @@ export async function saved(page) {
   return (await downloaded(page, () => page.click(control.save))).bytes;
 }
 
+// Puts the editor's cursor at the end of its text, as Ctrl+End does. Not
+// by the keys: a Ctrl chord sent through WebKit's driver now and then ends
+// its session with an empty error.
+export async function toEnd(page) {
+  await page.click(control.editor);
+  await page.evaluate(() => {
+    const view = document.querySelector('.cm-content').cmTile.root.view;
+    view.dispatch({selection: {anchor: view.state.doc.length}});
+  });
+}
+
 // Makes CodeMirror changes in the editor, as its own EditorView.findFromDOM
 // finds the view.
 export function editorChanges(page, changes) {
