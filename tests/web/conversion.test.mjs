@@ -1,44 +1,41 @@
-// The page's outputs are the converter's, byte for byte: the MENUDEF, the
-// CVARINFO and KEYCONF lines, the problems in its words and order, the way
-// back, the pk3 and the mod.
+// The page's outputs are the converter's, byte for byte, in every engine:
+// the MENUDEF, the CVARINFO and KEYCONF lines, the problems in its words and
+// order, the way back, the pk3 and the mod.
 import assert from 'node:assert/strict';
 import {after, before, describe, test} from 'node:test';
 import fs from 'node:fs';
 import path from 'node:path';
-import {launch, openPage} from './browser.mjs';
-import {argsOf, convert, copied, downloaded, fixture, makeZip, openFile, problems, scratch,
+import {engines, openPage} from './drivers.mjs';
+import {argsOf, control, convert, copied, downloaded, fixture, makeZip, openFile, problems, scratch,
         setOptions, settled} from './support.mjs';
 
-const engines = {GZDoom: 'gzdoom', 'LZDoom 3.88': 'lzdoom', Zandronum: 'zandronum', ZDoom: 'zdoom',
+const engineArgs = {GZDoom: 'gzdoom', 'LZDoom 3.88': 'lzdoom', Zandronum: 'zandronum', ZDoom: 'zdoom',
                  'All engines': 'all'};
 // The form's options as the page names them, and the converter's.
 function both(options = {}) {
   const {engine = 'GZDoom', screen = 'Most used screens'} = options;
   return {
     page: options,
-    cli: argsOf({...options, engine: engines[engine], screens: screen === 'Most used screens' ? null : screen}),
+    cli: argsOf({...options, engine: engineArgs[engine], screens: screen === 'Most used screens' ? null : screen}),
   };
 }
 
-let context, page;
+for (const engine of engines) describe(engine, () => {
+let page;
 
 // The CVARINFO or KEYCONF output is the converter's, or where the converter
 // refuses, its message stands in the output's place and nothing is copied.
 async function samePiece(what, args) {
   const run = convert(args);
-  const button = page.getByRole('button', {name: `Copy ${what}`});
   if (run.status === 0) {
-    assert.equal(await copied(page, `Copy ${what}`), run.stdout.toString());
+    assert.equal(await copied(page, what), run.stdout.toString());
   } else {
-    assert.ok(await button.isDisabled());
-    assert.equal(await page.locator(`#${what.toLowerCase()}-box .error`).textContent(), run.errors[0]);
+    assert.ok(await page.evaluate((s) => document.querySelector(s).disabled, `#copy-${what.toLowerCase()}`));
+    assert.equal(await page.text(`#${what.toLowerCase()}-box .error`), run.errors[0]);
   }
 }
-before(async () => {
-  context = await launch();
-  page = await openPage(context);
-});
-after(() => context?.close());
+before(async () => { page = await openPage(engine); });
+after(() => page?.close());
 
 describe('changelog to MENUDEF', () => {
   const cases = [
@@ -63,12 +60,12 @@ describe('changelog to MENUDEF', () => {
       await setOptions(page, form);
       const menu = convert(cli, {input: fixture(name), name});
       assert.equal(menu.status, 0);
-      assert.equal(await copied(page, 'Copy MENUDEF'), menu.stdout.toString());
+      assert.equal(await copied(page, 'MENUDEF'), menu.stdout.toString());
       assert.deepEqual(await problems(page), menu.warnings);
       await samePiece('CVARINFO', [...cli, '--cvarinfo']);
       await samePiece('KEYCONF', [...cli, '--keyconf']);
       if (name.endsWith('.md')) {
-        assert.equal(await page.getByLabel('Input').inputValue(), 'markdown');
+        assert.equal(await page.value(control.input), 'markdown');
       }
     });
   }
@@ -80,7 +77,7 @@ describe('changelog to MENUDEF', () => {
       await openFile(page, name, fixture(name));
       await setOptions(page, form);
       const run = convert([...cli, '--pk3', 'out.pk3'], {input: fixture(name), name});
-      const file = await downloaded(page, () => page.getByRole('button', {name: 'Download pk3'}).click());
+      const file = await downloaded(page, () => page.click(control.pk3));
       assert.equal(file.name, 'changelog.pk3');
       assert.ok(file.bytes.equals(fs.readFileSync(path.join(run.dir, 'out.pk3'))), name);
     }
@@ -98,14 +95,11 @@ describe('changelog to MENUDEF', () => {
     const run = convert([...argsOf({safe: true, typed: true}), '--into', 'mymod.pk3'],
                         {input: fixture('family_changelog.txt'), dir});
     assert.equal(run.status, 0);
-    const chooser = page.waitForEvent('filechooser');
-    const file = await downloaded(page, async () => {
-      await page.getByRole('button', {name: 'Add to mod...'}).click();
-      await (await chooser).setFiles({name: 'mymod.pk3', mimeType: 'application/zip', buffer: mod});
-    });
+    const file = await downloaded(page, () => page.chooseFiles(control.into, '#mod-file',
+                                                                [{name: 'mymod.pk3', bytes: mod}]));
     assert.equal(file.name, 'mymod.pk3');
     assert.ok(file.bytes.equals(fs.readFileSync(path.join(dir, 'mymod.pk3'))));
-    const status = await page.getByRole('status').textContent();
+    const status = await page.text('#status');
     const modWarning = run.warnings.find((w) => w.includes('cvarinfo.txt'));
     assert.ok(modWarning && status.includes(modWarning), status);
   });
@@ -120,8 +114,8 @@ describe('value lists back to a changelog', () => {
     ['keep_a_changelog.txt', {typed: true, wrap: true}],
     [lost, {}],
   ];
-  before(() => page.getByRole('button', {name: 'Swap Conversion'}).click());
-  after(() => page.getByRole('button', {name: 'Swap Conversion'}).click());
+  before(() => page.click(control.swap));
+  after(() => page.click(control.swap));
   for (const [source, options] of cases) {
     test(`${typeof source === 'string' ? source : 'a text holding the version name'} ${JSON.stringify(options)}`, async () => {
       const {page: form, cli} = both(options);
@@ -130,10 +124,11 @@ describe('value lists back to a changelog', () => {
       await openFile(page, 'menudef.txt', menudef);
       await setOptions(page, form);
       const back = convert([...cli, '--to-changelog'], {input: menudef, name: 'menudef.txt'});
-      assert.equal(await copied(page, 'Copy changelog'), back.stdout.toString());
+      assert.equal(await copied(page, 'changelog'), back.stdout.toString());
       assert.deepEqual(await problems(page), back.warnings);
       if (typeof source !== 'string') assert.ok(back.warnings.length > 0);
       await settled(page);
     });
   }
+});
 });

@@ -2,19 +2,14 @@
 // whole text again: an edit must land where it was made, whatever the
 // characters and line breaks around it.
 import assert from 'node:assert/strict';
-import {after, before, test} from 'node:test';
-import {launch, openPage} from './browser.mjs';
-import {convert, copied, downloaded, openFile, settled} from './support.mjs';
+import {after, before, describe, test} from 'node:test';
+import {engines, openPage} from './drivers.mjs';
+import {convert, copied, editorChanges, openFile, saved, settled} from './support.mjs';
 
-let context, page;
-before(async () => {
-  context = await launch();
-  page = await openPage(context);
-});
-after(() => context?.close());
-
-const saved = async () =>
-  (await downloaded(page, () => page.getByRole('button', {name: 'Save changelog'}).click())).bytes;
+for (const engine of engines) describe(engine, () => {
+let page;
+before(async () => { page = await openPage(engine); });
+after(() => page?.close());
 
 test('edits anywhere in an opened file give the converter\'s MENUDEF', async () => {
   const crlf = Buffer.from('==Größe\r\n-one \u{1F600} two\r\n\r\n==B\r\n-x\r\n-Привет\r\n');
@@ -27,16 +22,11 @@ test('edits anywhere in an opened file give the converter\'s MENUDEF', async () 
     [{from: 0, to: 0, insert: '==\u00e9'}, {from: 10, insert: '\n\n'}],
   ];
   for (const changes of edits) {
-    await page.evaluate((c) => {
-      // The editor's view, as CodeMirror's own EditorView.findFromDOM finds it.
-      const view = document.querySelector('.cm-content').cmTile.root.view;
-      const length = view.state.doc.length;
-      view.dispatch({changes: c.map((one) => ({...one, from: Math.min(one.from, length),
-                                               to: one.to === undefined ? undefined : Math.min(one.to, length)}))});
-    }, changes);
+    await editorChanges(page, changes);
     await settled(page);
-    const text = (await saved()).toString();
-    assert.equal(await copied(page, 'Copy MENUDEF'), convert([], {input: text}).stdout.toString(),
+    const text = (await saved(page)).toString();
+    assert.equal(await copied(page, 'MENUDEF'), convert([], {input: text}).stdout.toString(),
                  JSON.stringify(changes));
   }
+});
 });

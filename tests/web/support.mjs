@@ -38,18 +38,30 @@ export function convert(args, {input = null, name = 'changelog.txt', dir = scrat
 }
 
 // --- the page ---------------------------------------------------------------
+// `page` is one of drivers.mjs's: the same steps in every engine.
+
+// The controls by the ids the tests know them by.
+export const control = {
+  versionName: '#versionName', cvar: '#cvar', sectionPrefix: '#sectionPrefix',
+  subsectionPrefix: '#subsectionPrefix', safe: '#safeIdentifiers', typed: '#asTyped', wrap: '#wrap',
+  input: '#input', engine: '#engine', screen: '#screen', force: '#force',
+  open: '#open', save: '#save', swap: '#swap', pk3: '#pk3', into: '#into',
+  editor: '.cm-content', problems: '#problems', preview: '#preview',
+};
+export const copyButton = {MENUDEF: '#copy-menudef', changelog: '#copy-menudef', CVARINFO: '#copy-cvarinfo',
+                           KEYCONF: '#copy-keyconf'};
 
 // Waits until the newest edit's result is shown.
 export async function settled(page) {
-  await page.waitForFunction(() => !document.querySelector('main').hasAttribute('aria-busy'));
+  await page.waitFor(() => !document.querySelector('main').hasAttribute('aria-busy'), null,
+                     {message: 'the newest result'});
 }
 
 // Opens `bytes` as the file `name` through "Open...".
 export async function openFile(page, name, bytes) {
-  const chooser = page.waitForEvent('filechooser');
-  await page.getByRole('button', {name: 'Open...'}).click();
-  await (await chooser).setFiles({name, mimeType: 'text/plain', buffer: Buffer.from(bytes)});
-  await page.waitForFunction((n) => document.title.startsWith(n) || document.querySelector('#alert').textContent, name);
+  await page.chooseFiles(control.open, '#open-file', [{name, bytes: Buffer.from(bytes)}]);
+  await page.waitFor((n) => document.title.startsWith(n) || document.querySelector('#alert').textContent, name,
+                     {message: `${name} to open`});
   await settled(page);
 }
 
@@ -58,13 +70,13 @@ export async function openFile(page, name, bytes) {
 export async function setOptions(page, {safe = false, typed = false, wrap = false, engine = 'GZDoom',
                                        screen = 'Most used screens', versionName = 'v1a',
                                        cvar = 'mod_menudef_changelog'} = {}) {
-  await page.getByLabel('Version Name').fill(versionName);
-  await page.getByLabel('Dummy CVAR').fill(cvar);
-  await page.getByLabel('Safe identifiers').setChecked(safe);
-  await page.getByLabel('Show texts as typed').setChecked(typed);
-  await page.getByLabel('Wrap long lines').setChecked(wrap);
-  await page.getByLabel('Engine').selectOption({label: engine});
-  await page.getByLabel('Screen').selectOption({label: screen});
+  await page.fill(control.versionName, versionName);
+  await page.fill(control.cvar, cvar);
+  await page.setChecked(control.safe, safe);
+  await page.setChecked(control.typed, typed);
+  await page.setChecked(control.wrap, wrap);
+  await page.select(control.engine, engine);
+  await page.select(control.screen, screen);
   await settled(page);
 }
 
@@ -79,36 +91,58 @@ export function argsOf({safe = false, typed = false, wrap = false, engine = 'gzd
   return args;
 }
 
-// What a Copy button puts on the clipboard.
-export async function copied(page, button) {
-  await page.evaluate(() => navigator.clipboard.writeText('\u0000nothing yet'));
-  await page.getByRole('button', {name: button, exact: true}).click();
-  await page.waitForFunction(async () => (await navigator.clipboard.readText()) !== '\u0000nothing yet');
-  return page.evaluate(() => navigator.clipboard.readText());
+// What a Copy button ("MENUDEF", "CVARINFO", ...) puts on the clipboard.
+export function copied(page, what) {
+  return page.copied(() => page.click(copyButton[what]));
 }
 
 // The items of the "Problems" list, all of them.
 export async function problems(page) {
-  const list = page.getByRole('list', {name: 'Problems'});
   // The list shows a few hundred at a time and more as it scrolls.
   for (;;) {
-    const more = list.locator('li.more');
-    if (await more.count() === 0) break;
-    await more.scrollIntoViewIfNeeded();
-    await page.waitForTimeout(50);
+    const more = await page.evaluate(() => {
+      const more = document.querySelector('#problems li.more');
+      more?.scrollIntoView();
+      return more !== null;
+    });
+    if (!more) break;
+    await new Promise((resolve) => setTimeout(resolve, 50));
   }
-  return list.locator('li button').allTextContents();
+  return page.evaluate(() => [...document.querySelectorAll('#problems li button')].map((b) => b.textContent));
 }
 
-// The file a button downloads, as {name, bytes}; none when `button` gives
-// no download within `ms`.
-export async function downloaded(page, click, ms = 10000) {
-  const download = page.waitForEvent('download', {timeout: ms});
-  await click();
-  const file = await download;
-  return {name: file.suggestedFilename(), bytes: fs.readFileSync(await file.path())};
+// The file `click` downloads, as {name, bytes}; none when it gives no
+// download within `ms`.
+export function downloaded(page, click, ms = 10000) {
+  return page.download(click, ms);
 }
 
+// The editor's text, as "Save changelog" downloads it.
+export async function saved(page) {
+  return (await downloaded(page, () => page.click(control.save))).bytes;
+}
+
+// Puts the editor's cursor at the end of its text, as Ctrl+End does. Not
+// by the keys: a Ctrl chord sent through WebKit's driver now and then ends
+// its session with an empty error.
+export async function toEnd(page) {
+  await page.click(control.editor);
+  await page.evaluate(() => {
+    const view = document.querySelector('.cm-content').cmTile.root.view;
+    view.dispatch({selection: {anchor: view.state.doc.length}});
+  });
+}
+
+// Makes CodeMirror changes in the editor, as its own EditorView.findFromDOM
+// finds the view.
+export function editorChanges(page, changes) {
+  return page.evaluate((c) => {
+    const view = document.querySelector('.cm-content').cmTile.root.view;
+    const length = view.state.doc.length;
+    view.dispatch({changes: c.map((one) => ({...one, from: Math.min(one.from, length),
+                                             to: one.to === undefined ? undefined : Math.min(one.to, length)}))});
+  }, changes);
+}
 
 // A zip made by Python's zipfile (tests/zip_tool.py), not the library under
 // test: {entries: [{name, text}], comment}.

@@ -24,7 +24,7 @@ const state = {
   forward: true,       // changelog to menu; false: value lists back to a changelog
   gen: 0,              // the newest conversion asked for
   result: null,        // the newest conversion's result shown
-  document: null,      // the file opened: {name, file, original, lineBreak, editorLines}
+  document: null,      // the file opened: {name, file, bytes, original, lineBreak, editorLines}
   waiting: [],         // callers waiting for the newest result
   stopped: 0,          // the conversion the converter stopped on, if any
   opening: null,       // the file being opened
@@ -139,7 +139,7 @@ function convertNow(gen) {
   if (state.needBase) {
     const opened = state.document;
     if (opened && doc.eq(opened.original)) {
-      args.base = {file: opened.file, editorLines: opened.editorLines};
+      args.base = {bytes: opened.bytes, editorLines: opened.editorLines};
     } else {
       args.base = {text: editor.text()};
     }
@@ -325,13 +325,15 @@ function openFile(file) {
 
 // The editor's document of `file`, read, decoded and built a piece at a
 // time so that a long file never holds the page up and its progress shows,
-// with the line break it uses most and whether the converter sees other
+// with the file's bytes (the worker's copy: WebKit reads no File in a
+// worker), the line break it uses most and whether the converter sees other
 // breaks in it; or that it is not UTF-8.
 async function decodeLines(file, progress) {
   const decoder = new TextDecoder('utf-8', {fatal: true, ignoreBOM: true});
   const reader = file.stream().getReader();
   let doc = null;
   let done = 0;
+  let bytes = new Uint8Array(file.size);
   let turn = performance.now();
   const counts = {'\r\n': 0, '\r': 0, '\n': 0};
   let carry = '';
@@ -349,6 +351,15 @@ async function decodeLines(file, progress) {
     } catch {
       await reader.cancel();
       return {invalid: true};
+    }
+    if (value) {
+      // A file that grew since it was chosen keeps what was read.
+      if (done + value.length > bytes.length) {
+        const more = new Uint8Array(Math.max(2 * bytes.length, done + value.length));
+        more.set(bytes.subarray(0, done));
+        bytes = more;
+      }
+      bytes.set(value, done);
     }
     done += value?.length ?? 0;
     // A CR at the end may be the first half of a CR LF.
@@ -381,7 +392,7 @@ async function decodeLines(file, progress) {
   }
   const lineBreak = counts['\r\n'] > counts['\n'] && counts['\r\n'] >= counts['\r'] ? '\r\n'
       : counts['\r'] > counts['\n'] && counts['\r'] > counts['\r\n'] ? '\r' : '\n';
-  return {doc: doc ?? Text.empty, lineBreak, editorLines: !otherBreaks};
+  return {doc: doc ?? Text.empty, bytes: bytes.subarray(0, done), lineBreak, editorLines: !otherBreaks};
 }
 
 async function loadFile(file) {
@@ -394,7 +405,7 @@ async function loadFile(file) {
     bridge.call('prepare', {size: file.size}).catch(() => {});
     const read = await decodeLines(file, (part) => { $('progress').value = part; });
     if (read.invalid) {
-      const offset = await bridge.call('firstInvalidUtf8', {file});
+      const offset = await bridge.call('firstInvalidUtf8', {bytes: new Uint8Array(await file.arrayBuffer())});
       clearStatus();
       alertMessage(`${file.name} is not valid UTF-8 (byte offset ${offset}); the changelog is left as it was.`);
       keepText();
@@ -404,7 +415,7 @@ async function loadFile(file) {
     await new Promise((resolve) => setTimeout(resolve, 0));
     if (state.forward) $('input').value = /\.(md|markdown)$/i.test(file.name) ? 'markdown' : 'changelog';
     // The worker takes the file as its own bytes, not as the editor's change.
-    state.document = {name: file.name, file, original: read.doc, lineBreak: read.lineBreak,
+    state.document = {name: file.name, file, bytes: read.bytes, original: read.doc, lineBreak: read.lineBreak,
                       editorLines: read.editorLines};
     state.needBase = true;
     editor.setText(read.doc);
@@ -456,7 +467,10 @@ async function addToMod(file) {
   showStatus(`Adding the changelog to ${file.name}…`, {busy: true});
   const result = await settled();
   if (!result) return clearStatus();
-  const into = await bridge.call('intoMod', {gen: result.gen, file, force: $('force').checked});
+  // The mod's bytes, read here: WebKit reads no File in a worker.
+  const bytes = new Uint8Array(await file.arrayBuffer());
+  const into = await bridge.call('intoMod', {gen: result.gen, name: file.name, bytes, force: $('force').checked},
+                                 [bytes.buffer]);
   if (into.dropped) return addToMod(file);
   if (into.error) {
     clearStatus();

@@ -61,8 +61,10 @@ const encoder = new TextEncoder();
 const decoder = new TextDecoder('utf-8', {ignoreBOM: true});
 
 // The editor's document: a file's bytes as opened (its text made only when
-// an edit needs it), or a text, and the edits since. A file is read here,
-// not in the page; `ready` is when what came so far is in.
+// an edit needs it), or a text, and the edits since. The page reads a file
+// and sends its bytes: WebKit never finishes reading a File or Blob in a
+// worker, which would leave the opened file unconverted. `ready` is when
+// what came so far is in.
 const mirror = {
   bytes: null,        // the file as opened, while unedited
   editorLines: true,  // whether its lines are the editor's
@@ -75,11 +77,9 @@ const mirror = {
     this.inWasm = false;
     this.editorLines = base.editorLines ?? true;
     this.bytes = null;
-    this.doc = base.file ? null : Text.of(base.text.split(/\r\n?|\n/));
-    if (base.file) {
-      this.ready = this.ready.then(async () => {
-        this.bytes = new Uint8Array(await base.file.arrayBuffer());
-      });
+    this.doc = base.bytes ? null : Text.of(base.text.split(/\r\n?|\n/));
+    if (base.bytes) {
+      this.ready = this.ready.then(() => { this.bytes = base.bytes; });
     }
   },
   // The file as opened, as the editor's lines, which an edit needs.
@@ -197,8 +197,8 @@ const handlers = {
     bench.prepare(size);
     return {};
   },
-  async firstInvalidUtf8({file}) {
-    await scratchFile(file);
+  async firstInvalidUtf8({bytes}) {
+    await scratchBytes(bytes);
     const offset = bench.scratchInvalidAt();
     bench.scratch(0);
     return offset;
@@ -252,22 +252,21 @@ const handlers = {
     if (gen !== current) return {dropped: true};
     return bench.pk3();
   },
-  async intoMod({gen, file, force}) {
+  async intoMod({gen, name, bytes, force}) {
     if (gen !== current) return {dropped: true};
-    await scratchFile(file);
+    await scratchBytes(bytes);
     // An edit may have come while the mod was read.
     if (gen !== current) return {dropped: true};
-    const into = bench.intoMod(file.name, force);
+    const into = bench.intoMod(name, force);
     bench.scratch(0);
     return into;
   },
 };
 
-// `file`'s bytes into the Workbench's scratch room.
-async function scratchFile(file) {
+// A file's bytes into the Workbench's scratch room.
+async function scratchBytes(bytes) {
   module = await ready;
   bench ??= new module.Workbench();
-  const bytes = new Uint8Array(await file.arrayBuffer());
   bench.scratch(bytes.length).set(bytes);
 }
 
