@@ -12,6 +12,7 @@
 
 #include "engine/game_view.h"
 #include "engine/text_model.h"
+#include "frontend/qt_game_glyphs.h"
 #include "frontend/qt_game_view.h"
 #include "frontend/qt_text_view.h"
 
@@ -77,14 +78,22 @@ TEST(QtViews, GameViewScalesGlyphsWhole) {
     const QRect row = view.rowRect(4).adjusted(10, 1, -10, -1);
     ASSERT_TRUE(view.viewport()->rect().contains(row));
     const QImage image = view.viewport()->grab(row).toImage();
-    const Rgb item = rgbOf(TextColour::White);  // the subsection prefix's \cj
+    // The subsection prefix's \cj: the glyph's own shades of white.
+    const GlyphImage* w = GameGlyphs::smallFont(Engine::GZDoom, U'W', TextColour::White);
+    ASSERT_NE(w, nullptr);
+    std::set<QRgb> shades;
+    for (int y = 0; y < w->image.height(); ++y) {
+      for (int x = 0; x < w->image.width(); ++x) {
+        if (qAlpha(w->image.pixel(x, y)) != 0) shades.insert(w->image.pixel(x, y) | 0xFF000000u);
+      }
+    }
     std::set<QRgb> colours;
     for (int y = 0; y < image.height(); ++y) {
       for (int x = 0; x < image.width(); ++x) colours.insert(image.pixel(x, y) | 0xFF000000u);
     }
     colours.erase(qRgb(0, 0, 0));
     colours.erase(qRgb(0x70, 0x70, 0x70));  // the screen's dotted edge
-    EXPECT_EQ(colours, (std::set<QRgb>{qRgb(item.red, item.green, item.blue)}));
+    EXPECT_EQ(colours, shades);
   }
 }
 
