@@ -30,19 +30,13 @@ struct SmallFontSource {
   SmallFontPixels iwad;  // the classic engines': the IWAD's patches and the engine's own
 };
 
+// The IWAD is read whole where a font is taken from it, and let go: the
+// fonts keep only their glyphs.
 struct State {
-  std::string iwad;
-  bool iwadRead = false;
   std::optional<BigFont> bigFont;
   bool bigFontRead = false;
   std::map<Engine, SmallFontSource> sources;
   std::map<std::tuple<int, int, char32_t, int>, GlyphImage> glyphs;  // font, engine, c, colour
-
-  const std::string& iwadBytes() {
-    if (!iwadRead) iwad = fileBytes(kFreedoomWad);
-    iwadRead = true;
-    return iwad;
-  }
 };
 
 State& state() {
@@ -64,7 +58,7 @@ const SmallFontSource& sourceOf(Engine engine) {
   } else {
     std::vector<std::pair<char32_t, std::string_view>> extra;
     for (const auto& [c, bytes] : own.smallFontGlyphs) extra.emplace_back(c, bytes);
-    source.iwad = readSmallFontPixels(all.iwadBytes(), extra);
+    source.iwad = readSmallFontPixels(fileBytes(kFreedoomWad), extra);
   }
   return all.sources.emplace(engine, std::move(source)).first->second;
 }
@@ -109,7 +103,7 @@ const GlyphImage* GameGlyphs::smallFont(Engine engine, char32_t c, TextColour co
 
 const BigFont* GameGlyphs::bigFont() {
   State& all = state();
-  if (!all.bigFontRead) all.bigFont = readWadBigFont(all.iwadBytes()).font;
+  if (!all.bigFontRead) all.bigFont = readWadBigFont(fileBytes(kFreedoomWad)).font;
   all.bigFontRead = true;
   return all.bigFont ? &*all.bigFont : nullptr;
 }
