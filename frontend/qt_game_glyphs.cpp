@@ -132,6 +132,10 @@ std::optional<std::string> GameGlyphs::enginePk3(Engine engine) {
     folders.push_back(fs::path(root) / name);
   }
   if (home != nullptr) folders.push_back(fs::path(home) / ".config" / name);
+  for (const char* shared : {"/usr/local/share/doom", "/usr/local/share/games/doom",
+                             "/usr/share/doom", "/usr/share/games/doom"}) {
+    folders.emplace_back(shared);
+  }
   // LZDoom 3.88 keeps its font glyphs in game_support.pk3.
   std::vector<std::string> files{name + ".pk3"};
   if (engine == Engine::LZDoom388) files.insert(files.begin(), "game_support.pk3");
