@@ -59,7 +59,7 @@ describe('live', () => {
     assert.deepEqual(await problems(page), run.warnings);
     const describer = await page.getByRole('img', {name: 'Game preview'}).getAttribute('aria-describedby');
     const rows = (await page.locator(`#${describer}`).textContent()).split('\n');
-    assert.deepEqual(rows.slice(0, 4), ['v1a Changelog', '='.repeat(63), '', '==General']);
+    assert.deepEqual(rows.slice(0, 4), ['V1A CHANGELOG', '='.repeat(63), '', '==General']);
     assert.ok(rows.includes('==New Maps'));
     // The row at fault is marked red at its left.
     assert.ok(await redMarks() > 0);
