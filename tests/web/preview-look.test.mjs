@@ -180,29 +180,39 @@ async function largestSolidSquare() {
   });
 }
 
-test('an engine\'s own pk3 opened gives the classic engines\' own glyphs', async () => {
-  await setOptions(page, {engine: 'Zandronum', screen: '1920x1080', safe: true, typed: true});
-  await openFile(page, 'changelog.txt', '==Russian\n-рр\n');  // D1 80: the engine's Ñ and a gap
-  const frame = await band(0, 400, ([r, g, b]) => r >= 0x70 && g >= 0x2b && b < 0x70 && r > b);
-  const title = await band(0, frame.first, ([r, g, b]) => r >= 0x3f && g === 0 && b === 0);
-  const pixel = (title.last + 1 - title.first) / 15;
-  const before = await largestSolidSquare();
-  assert.ok(before < 8 * pixel - 1, `no glyph is a solid block yet (${before})`);
+// The case's pk3 opened: its glyph, a solid block no font of the page
+// has, shows where the engine draws it; a pk3 without fonts is said to be
+// one. Each case opens its pk3 on a fresh page.
+const solidHex = `0041:${'F'.repeat(32)}\n`;  // an A that is a solid 8x16 block
+for (const c of [
+  {engine: 'Zandronum', file: 'zandronum.pk3', text: '==Russian\n-\u0440\u0440\n',  // D1 80: the engine's \u00d1 and a gap
+   entries: [['graphics/STCFN209.lmp', solidPatch(0xb0)], ['menudef.txt', Buffer.from('// not a font')]], side: 8},
+  {engine: 'GZDoom', file: 'gzdoom.pk3', text: '==Letters\n-AAA\n',
+   entries: [['engine/newconsolefont.hex', Buffer.from(solidHex)]], side: 8},
+]) {
+  test(`${c.engine}: an engine's own pk3 opened gives the preview its glyphs`, async () => {
+    await page.reload();
+    await page.waitForSelector('body[data-ready="true"]');
+    await setOptions(page, {engine: c.engine, screen: '1920x1080', safe: true, typed: true});
+    await openFile(page, 'changelog.txt', c.text);
+    const frame = await band(0, 400, ([r, g, b]) => r >= 0x70 && g >= 0x2b && b < 0x70 && r > b);
+    const title = await band(0, frame.first, ([r, g, b]) => r >= 0x3f && g === 0 && b === 0);
+    const pixel = (title.last + 1 - title.first) / 15;
+    const before = await largestSolidSquare();
+    assert.ok(before < c.side * pixel - 1, `no glyph is a solid block yet (${before})`);
 
-  const chooser = page.waitForEvent('filechooser');
-  await page.getByRole('button', {name: 'Open...'}).click();
-  await (await chooser).setFiles({name: 'zandronum.pk3', mimeType: 'application/zip',
-                                  buffer: zip([['graphics/STCFN209.lmp', solidPatch(0xb0)],
-                                               ['menudef.txt', Buffer.from('// not a font')]])});
-  await page.waitForFunction(() => document.getElementById('status-text').textContent.includes('zandronum.pk3'));
-  await page.waitForTimeout(200);
-  const after = await largestSolidSquare();
-  assert.ok(after >= Math.floor(8 * pixel), `the pk3's Ñ is drawn: a block of ${after} for ${8 * pixel}`);
+    const chooser = page.waitForEvent('filechooser');
+    await page.getByRole('button', {name: 'Open...'}).click();
+    await (await chooser).setFiles({name: c.file, mimeType: 'application/zip', buffer: zip(c.entries)});
+    await page.waitForFunction((n) => document.getElementById('status-text').textContent.includes(n), c.file);
+    await page.waitForTimeout(200);
+    const after = await largestSolidSquare();
+    assert.ok(after >= Math.floor(c.side * pixel), `the pk3's glyph is drawn: a block of ${after} for ${c.side * pixel}`);
 
-  // A pk3 without fonts is said to be one.
-  const chooser2 = page.waitForEvent('filechooser');
-  await page.getByRole('button', {name: 'Open...'}).click();
-  await (await chooser2).setFiles({name: 'other.pk3', mimeType: 'application/zip',
-                                   buffer: zip([['menudef.txt', Buffer.from('// nothing')]])});
-  await page.waitForFunction(() => document.querySelector('#alert').textContent.includes('other.pk3'));
-});
+    const chooser2 = page.waitForEvent('filechooser');
+    await page.getByRole('button', {name: 'Open...'}).click();
+    await (await chooser2).setFiles({name: 'other.pk3', mimeType: 'application/zip',
+                                     buffer: zip([['menudef.txt', Buffer.from('// nothing')]])});
+    await page.waitForFunction(() => document.querySelector('#alert').textContent.includes('other.pk3'));
+  });
+}
