@@ -142,7 +142,8 @@ GlyphPixels newSmallFontGlyph(std::string_view hexDigits) {
 std::string_view hexFontBitmap(std::string_view hexFont, char32_t c) {
   const auto codeAt = [hexFont](std::size_t at, std::size_t& colon) {
     char32_t code = 0;
-    for (colon = at; colon < hexFont.size() && hexFont[colon] != ':'; ++colon) {
+    for (colon = at; colon < hexFont.size() && hexFont[colon] != ':' && hexFont[colon] != '\n';
+         ++colon) {
       const int digit = hexValue(hexFont[colon]);
       if (digit >= 0) code = code * 16 + static_cast<char32_t>(digit);
       if (code > 0x10FFFF) code = 0x110000;
@@ -163,7 +164,7 @@ std::string_view hexFontBitmap(std::string_view hexFont, char32_t c) {
     std::size_t next = hexFont.find('\n', middle);
     next = next == std::string_view::npos ? hexFont.size() : next + 1;
     if (code == c) {
-      if (colon >= hexFont.size()) return {};
+      if (colon >= hexFont.size() || hexFont[colon] != ':') return {};
       std::string_view digits = hexFont.substr(colon + 1, next - colon - 1);
       while (!digits.empty() &&
              (digits.back() == '\n' || digits.back() == '\r' || digits.back() == ' ')) {
@@ -220,6 +221,7 @@ BigFontRead readBigFont(std::string_view lump) {
   const int colours = static_cast<unsigned char>(lump[10]) + 1;
   std::size_t at = 12;
   if ((lump[11] & 1) != 0) {
+    if (lump.size() < 14) return damaged();
     font.kerning = static_cast<std::int16_t>(readU16(lump, 12));
     at = 14;
   }

@@ -349,6 +349,7 @@ TEST(GameFontPixels, ReadsABigFontLumpOrSaysWhyNot) {
   const Bad bad[] = {
       {"not a font", "PWAD\0\0\0\0"},
       {"a header alone", "FON2\3\0AB"},
+      {"a kerning flag and no kerning", std::string("FON2\3\0AB\0\0\2\1", 12)},
       {"the palette cut", fon2(false, "").substr(0, 18)},
       {"the pixels cut", fon2(false, std::string{5, 1})},
       {"a run past the glyph", fon2(false, std::string{-6, 1})},
@@ -395,6 +396,8 @@ TEST(GameFontPixels, FindsABitmapInAHexFont) {
     EXPECT_EQ(hexFontBitmap(hex, missing), "");
   EXPECT_EQ(hexFontBitmap("", U'A'), "");
   EXPECT_EQ(hexFontBitmap("zz", U'A'), "");
+  EXPECT_EQ(hexFontBitmap("41\n0041:" + std::string(32, '1'), U'A'), std::string(32, '1'));
+  EXPECT_EQ(hexFontBitmap("0041\n", U'A'), "");  // no colon: no bitmap
 }
 
 // A Doom patch of `width` columns, each one post from the top.
