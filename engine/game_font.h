@@ -21,9 +21,13 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engine/engine_profile.h"
 
@@ -120,6 +124,78 @@ class ValueFontMetrics {
   int gapAdvance_ = 4;
   int mostPerByte_ = 8;
 };
+
+// A glyph's pixels as an engine's colour translation takes them, row by
+// row: -1 where unlit, else the pixel's luminosity level, from 0 (the
+// font's darkest colour) to 256 (its brightest), which a text colour's range
+// turns into a colour (engine/game_view.h: shadeOf). `left` and `top` place
+// its first pixel from the pen and the row's top, in units.
+struct GlyphPixels {
+  int width = 0;
+  int height = 0;
+  int left = 0;
+  int top = 0;
+  std::vector<std::int16_t> levels;
+  bool empty() const { return width == 0 || height == 0; }
+  std::int16_t at(int x, int y) const {
+    return levels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                  static_cast<std::size_t>(x)];
+  }
+};
+
+// NewSmallFont's glyph (GZDoom, UZDoom) for one bitmap of the engine's .hex
+// font (32 or 64 hex digits: 16 rows of 8 or 16 pixels, the leftmost the
+// top bit): the bitmap in the font's bright shade over an outline in its
+// dark one, the bitmap moved a unit in each of the eight directions, so the
+// glyph spans two units more each way and starts a unit above and left of
+// the pen. Empty for digits that are not such a bitmap.
+GlyphPixels newSmallFontGlyph(std::string_view hexDigits);
+
+// The bitmap of code point `c` in the text of a .hex font (lines of
+// "CODE:DIGITS", in code point order); empty when it holds none.
+std::string_view hexFontBitmap(std::string_view hexFont, char32_t c);
+
+// A big font as the engines keep it in one lump (Doom's DBIGFONT: "FON2",
+// one height for all, each character's advance, a palette sorted by
+// brightness and each glyph's pixels run-length coded). Only the bytes from
+// FirstChar to LastChar have glyphs; a lowercase letter the font lacks is
+// drawn as its capital, and a space advances `spaceWidth`.
+struct BigFont {
+  int height = 0;
+  int kerning = 0;  // added after each character
+  int spaceWidth = 0;
+  std::array<int, 256> advances{};
+  std::array<GlyphPixels, 256> glyphs{};
+
+  // The byte whose glyph is drawn for `c`: its own, else its capital's; 0
+  // when the font has neither (a gap that advances spaceWidth).
+  unsigned char glyphFor(char32_t c) const;
+  int advanceOf(char32_t c) const;
+  // The units a UTF-8 text advances, as the engine measures it to centre it.
+  int widthOf(std::string_view text) const;
+};
+struct BigFontRead {
+  std::optional<BigFont> font;
+  std::string error;
+};
+// The FON2 lump held in `lump`.
+BigFontRead readBigFont(std::string_view lump);
+// The big font of the WAD held in `wad`: its last DBIGFONT lump.
+BigFontRead readWadBigFont(std::string_view wad);
+
+// The classic engines' small font as pixels: the WAD's STCFN033 to STCFN255
+// patches, with `extra` patches (the engine's own pk3's, by character, in
+// Doom's patch format) put where the WAD has none, their levels spread over
+// all the colours the font uses, as the engines spread them. Doom's
+// STCFN121, a "|" named as "y", is put at "|" when the font has no x and z.
+struct SmallFontPixels {
+  std::array<GlyphPixels, 256> glyphs{};
+  std::map<char32_t, GlyphPixels> wide;  // characters past U+00FF (LZDoom's Cyrillic)
+  std::string error;                     // why the WAD gives none; empty when it gives some
+  const GlyphPixels* glyphOf(char32_t c) const;
+};
+SmallFontPixels readSmallFontPixels(
+    std::string_view wad, std::span<const std::pair<char32_t, std::string_view>> extra = {});
 
 // The text as `font` shows it, for screen readers and messages: each glyph
 // as the character whose glyph it is, each gap as a blank. `text` is a

@@ -147,6 +147,74 @@ Rgb rgbOf(TextColour colour) {
   return kTable[static_cast<std::size_t>(colour)];
 }
 
+namespace {
+
+// The engines' text colour table (their textcolors.txt): each colour's
+// stretches over the font's luminosity. Ice, Fire, Sapphire and Teal are
+// not in that table's older form; they shade up from a fifth of their
+// brightness.
+constexpr ColourSegment kSegments[] = {
+    {0, 256, {0x47, 0x00, 0x00}, {0xFF, 0xB8, 0xB8}},  // Brick
+    {0, 256, {0x33, 0x2B, 0x13}, {0xFF, 0xEB, 0xDF}},  // Tan
+    {0, 256, {0x27, 0x27, 0x27}, {0xEF, 0xEF, 0xEF}},  // Gray
+    {0, 256, {0x0B, 0x17, 0x07}, {0x77, 0xFF, 0x6F}},  // Green
+    {0, 256, {0x53, 0x3F, 0x2F}, {0xBF, 0xA7, 0x8F}},  // Brown
+    {0, 256, {0x73, 0x2B, 0x00}, {0xFF, 0xFF, 0x73}},  // Gold
+    {0, 256, {0x3F, 0x00, 0x00}, {0xFF, 0x00, 0x00}},  // Red
+    {0, 256, {0x00, 0x00, 0x27}, {0x00, 0x00, 0xFF}},  // Blue
+    {0, 256, {0x20, 0x00, 0x00}, {0xFF, 0x80, 0x00}},  // Orange
+    {0, 256, {0x24, 0x24, 0x24}, {0xFF, 0xFF, 0xFF}},  // White
+    {0, 64, {0x27, 0x27, 0x27}, {0x51, 0x51, 0x51}},   // Yellow
+    {65, 207, {0x78, 0x49, 0x18}, {0xF3, 0xA7, 0x18}},
+    {208, 256, {0xF3, 0xA8, 0x2A}, {0xFC, 0xD0, 0x43}},
+    {0, 256, {0x2D, 0x2D, 0x2D}, {0xDF, 0xDF, 0xDF}},  // Untranslated, as a gray
+    {0, 256, {0x13, 0x13, 0x13}, {0x50, 0x50, 0x50}},  // Black
+    {0, 256, {0x00, 0x00, 0x73}, {0xB4, 0xB4, 0xFF}},  // Light Blue
+    {0, 94, {0x6B, 0x47, 0x27}, {0xBF, 0x7B, 0x4B}},   // Cream
+    {95, 256, {0xBF, 0x7B, 0x4B}, {0xFF, 0xBF, 0x9B}},
+    {0, 256, {0x17, 0x1F, 0x07}, {0x7B, 0x7F, 0x50}},  // Olive
+    {0, 256, {0x0B, 0x17, 0x07}, {0x43, 0x93, 0x37}},  // Dark Green
+    {0, 256, {0x2B, 0x00, 0x00}, {0xAF, 0x2B, 0x2B}},  // Dark Red
+    {0, 256, {0x1F, 0x17, 0x0B}, {0xA3, 0x6B, 0x3F}},  // Dark Brown
+    {0, 256, {0x23, 0x00, 0x23}, {0xCF, 0x00, 0xCF}},  // Purple
+    {0, 256, {0x23, 0x23, 0x23}, {0x8B, 0x8B, 0x8B}},  // Dark Gray
+    {0, 256, {0x00, 0x1F, 0x1F}, {0x00, 0xF0, 0xF0}},  // Cyan
+    {0, 256, {0x2D, 0x2F, 0x33}, {0xDF, 0xEF, 0xFF}},  // Ice
+    {0, 256, {0x33, 0x23, 0x0D}, {0xFF, 0xB0, 0x40}},  // Fire
+    {0, 256, {0x0D, 0x1D, 0x33}, {0x40, 0x90, 0xFF}},  // Sapphire
+    {0, 256, {0x00, 0x2A, 0x26}, {0x00, 0xD0, 0xC0}},  // Teal
+};
+
+// Where each colour's stretches begin in kSegments, and the end.
+constexpr std::size_t kFirstSegment[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,
+                                         9,  10, 13, 14, 15, 16, 18, 19, 20,
+                                         21, 22, 23, 24, 25, 26, 27, 28, std::size(kSegments)};
+
+}  // namespace
+
+std::span<const ColourSegment> rangeOf(TextColour colour) {
+  const auto c = static_cast<std::size_t>(colour);
+  return {kSegments + kFirstSegment[c], kSegments + kFirstSegment[c + 1]};
+}
+
+Rgb shadeOf(TextColour colour, int level) {
+  const std::span<const ColourSegment> range = rangeOf(colour);
+  // The first stretch that holds the level, else the last one looked at.
+  const ColourSegment* stretch = &range.back();
+  for (const ColourSegment& s : range) {
+    if (s.low <= level && level <= s.high) {
+      stretch = &s;
+      break;
+    }
+  }
+  const int along = ((level - stretch->low) << 8) / std::max(1, stretch->high - stretch->low);
+  const auto mix = [along](std::uint8_t from, std::uint8_t to) {
+    return static_cast<std::uint8_t>(std::clamp((from * 256 + along * (to - from)) >> 8, 0, 255));
+  };
+  return {mix(stretch->start.red, stretch->end.red), mix(stretch->start.green, stretch->end.green),
+          mix(stretch->start.blue, stretch->end.blue)};
+}
+
 std::vector<GameRow> gameMenu(const ConversionSettings& settings,
                               std::span<const std::string_view> content_list, Engine engine) {
   ConversionSettings inEngine = settings;

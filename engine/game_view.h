@@ -56,6 +56,21 @@ struct Rgb {
 // The bright end of the colour's range, as the menu's small font shows it.
 Rgb rgbOf(TextColour colour);
 
+// A stretch of a text colour's range: a font's pixels of luminosity level
+// `low` to `high` (0 the font's darkest colour, 256 its brightest) shade
+// evenly from `start` to `end`. Most colours have one stretch.
+struct ColourSegment {
+  int low, high;
+  Rgb start, end;
+};
+
+// The colour's range, as the engines translate a font into it.
+std::span<const ColourSegment> rangeOf(TextColour colour);
+
+// The colour a font's pixel of luminosity `level` (0 to 256) takes in
+// `colour`, as the engine works it out.
+Rgb shadeOf(TextColour colour, int level);
+
 // The colour's name as messages give it ("Blue", "Dark Red").
 std::string_view colourName(TextColour colour);
 

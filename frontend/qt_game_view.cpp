@@ -182,7 +182,7 @@ void GameMenuView::fit() {
 // A row has room for the engine's glyphs at the view's zoom, and for the
 // fixed font's characters where there are none.
 int GameMenuView::rowHeight() const {
-  const int glyphRows = profileOf(engine_).font == ValueFont::NewSmallFont ? 16 : 8;
+  const int glyphRows = profileOf(engine_).font == ValueFont::NewSmallFont ? 18 : 8;
   return std::max(QFontMetrics(textFont_).lineSpacing(), glyphRows * zoom_) + 2;
 }
 
@@ -210,8 +210,23 @@ ShownRow GameMenuView::shownRow(int r) const {
 
 QString GameMenuView::shownText(int r) const {
   QString text;
-  for (const TextRun& run : shownRow(r).runs) text += toQt(varnholt::shownText(run.text, font_));
+  for (const TextRun& run : shownRow(r).runs) text += toQt(runShown(r, run));
   return text;
+}
+
+// A run's text as shown: the title's as its big font draws it, each gap a
+// blank; an entry's as the small font does.
+std::string GameMenuView::runShown(int r, const TextRun& run) const {
+  const BigFont* big = GameGlyphs::bigFont();
+  if (rows_[static_cast<std::size_t>(r)].kind != GameRow::Kind::Title || big == nullptr) {
+    return varnholt::shownText(run.text, font_);
+  }
+  std::string shown;
+  for (std::size_t at = 0; at < run.text.size();) {
+    const unsigned char glyph = big->glyphFor(nextCodePoint(run.text, at));
+    shown += glyph == 0 ? ' ' : static_cast<char>(glyph);
+  }
+  return shown;
 }
 
 // Notes where rows start for a screen reader, up to row `upTo` (the number
@@ -232,9 +247,11 @@ void GameMenuView::noteRowStarts(int upTo) const {
                    : unitsOf(varnholt::shownText(text, font_));
     };
     long long units = 0;
-    if (row.kind == GameRow::Kind::Entry &&
-        bytes * static_cast<std::size_t>(font_.mostUnitsPerByte()) >
-            static_cast<std::size_t>(room_)) {
+    if (row.kind == GameRow::Kind::Title) {
+      for (const TextRun& run : row.runs) units += unitsOf(runShown(r, run));
+    } else if (row.kind == GameRow::Kind::Entry &&
+               bytes * static_cast<std::size_t>(font_.mostUnitsPerByte()) >
+                   static_cast<std::size_t>(room_)) {
       for (const TextRun& run : shownRow(r).runs) units += unitsShown(run.text);
     } else {
       for (const TextRun& run : row.runs) units += unitsShown(run.text);
@@ -278,7 +295,7 @@ std::string GameMenuView::plainText() const {
   std::string text;
   for (int r = 0; r < static_cast<int>(rows_.size()); ++r) {
     if (r > 0) text += '\n';
-    for (const TextRun& run : shownRow(r).runs) text += varnholt::shownText(run.text, font_);
+    for (const TextRun& run : shownRow(r).runs) text += runShown(r, run);
   }
   return text;
 }
@@ -376,6 +393,46 @@ void GameMenuView::paintEvent(QPaintEvent* event) {
   }
 }
 
+// The title as the game draws it: centred, in the IWAD's big font at the
+// menu's scale, a lowercase letter as its capital; in a larger fixed font
+// where there is no IWAD.
+void GameMenuView::paintTitle(QPainter& painter, const ShownRow& shown, int top, int height) {
+  const BigFont* big = GameGlyphs::bigFont();
+  if (big == nullptr) {
+    QFont font = textFont_;
+    font.setPixelSize(textFont_.pixelSize() * 9 / 5);
+    painter.setFont(font);
+    const int centre = static_cast<int>(toView(screen_.width / 2.0));
+    const int span = static_cast<int>(toView(rightPixels()));
+    for (const TextRun& run : shown.runs) {
+      const Rgb rgb = rgbOf(run.colour);
+      painter.setPen(QColor(rgb.red, rgb.green, rgb.blue));
+      painter.drawText(centre - span, top, 2 * span, height, Qt::AlignCenter,
+                       toQt(varnholt::shownText(run.text, font_)));
+    }
+    return;
+  }
+  int units = 0;
+  for (const TextRun& run : shown.runs) units += big->widthOf(run.text);
+  double x = (screen_.width - units * scale_) / 2.0;
+  const int glyphTop = top + (height - big->height * zoom_) / 2;
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  for (const TextRun& run : shown.runs) {
+    for (std::size_t at = 0; at < run.text.size();) {
+      const char32_t c = nextCodePoint(run.text, at);
+      const unsigned char shownAs = big->glyphFor(c);
+      const int place = static_cast<int>(std::lround(toView(x)));
+      x += big->advanceOf(c) * scale_;
+      if (shownAs == 0) continue;
+      if (const GlyphImage* glyph = GameGlyphs::bigFontGlyph(shownAs, run.colour)) {
+        painter.drawImage(
+            QRect(place, glyphTop, glyph->image.width() * zoom_, glyph->image.height() * zoom_),
+            glyph->image);
+      }
+    }
+  }
+}
+
 void GameMenuView::paintRow(QPainter& painter, int r, int top) {
   const GameRow& row = rows_[static_cast<std::size_t>(r)];
   const int height = r == 0 ? titleHeight() : rowHeight();
@@ -396,18 +453,7 @@ void GameMenuView::paintRow(QPainter& painter, int r, int top) {
   }
   const ShownRow shown = shownRow(r);
   if (row.kind == GameRow::Kind::Title) {
-    // The title is in the game's big font; only its place matters here.
-    QFont big = textFont_;
-    big.setPixelSize(textFont_.pixelSize() * 9 / 5);
-    painter.setFont(big);
-    const int centre = static_cast<int>(toView(screen_.width / 2.0));
-    const int span = static_cast<int>(toView(rightPixels()));
-    for (const TextRun& run : shown.runs) {
-      const Rgb rgb = rgbOf(run.colour);
-      painter.setPen(QColor(rgb.red, rgb.green, rgb.blue));
-      painter.drawText(centre - span, top, 2 * span, height, Qt::AlignCenter,
-                       toQt(varnholt::shownText(run.text, font_)));
-    }
+    paintTitle(painter, shown, top, height);
     return;
   }
   painter.setFont(textFont_);
@@ -421,7 +467,6 @@ void GameMenuView::paintRow(QPainter& painter, int r, int top) {
   int units = 0;
   for (const TextRun& run : shown.runs) units += advanceOf(run.text, font_);
   double x = row.kind == GameRow::Kind::Entry ? start_ : screen_.width / 2.0 - units * scale_ / 2.0;
-  const bool unifont = profileOf(engine_).font == ValueFont::NewSmallFont;
   for (const TextRun& run : shown.runs) {
     const Rgb rgb = rgbOf(run.colour);
     const QColor colour(rgb.red, rgb.green, rgb.blue);
@@ -436,15 +481,13 @@ void GameMenuView::paintRow(QPainter& painter, int r, int top) {
         x = next;
         if (drawn.shown == 0 || drawn.shown == ' ') return;  // a gap
         // The engine's own glyph where the system has it, else this font's.
-        const QImage* glyph =
-            unifont ? GameGlyphs::unifont(drawn.shown, colour)
-            : drawn.shown < 256
-                ? GameGlyphs::iwadPatch(static_cast<unsigned char>(drawn.shown), colour)
-                : nullptr;
+        const GlyphImage* glyph = GameGlyphs::smallFont(engine_, drawn.shown, run.colour);
         if (glyph != nullptr) {
-          const int glyphTop = top + (height - glyph->height() * zoom_) / 2;
-          painter.drawImage(QRect(place, glyphTop, glyph->width() * zoom_, glyph->height() * zoom_),
-                            *glyph);
+          const QImage& image = glyph->image;
+          const int glyphTop = top + (height - image.height() * zoom_) / 2 + glyph->top * zoom_;
+          painter.drawImage(QRect(place + glyph->left * zoom_, glyphTop, image.width() * zoom_,
+                                  image.height() * zoom_),
+                            image);
         } else {
           std::string shownCharacter;
           appendCodePoint(drawn.shown, shownCharacter);

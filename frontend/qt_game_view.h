@@ -101,6 +101,8 @@ class GameMenuView : public QAbstractScrollArea, public ReadableText {
   int rowAt(int y) const;   // y from the top of the menu
   int contentHeight() const;
   void paintRow(QPainter& painter, int r, int top);
+  void paintTitle(QPainter& painter, const ShownRow& shown, int top, int height);
+  std::string runShown(int r, const TextRun& run) const;
 
   std::function<std::vector<GameRow>(Engine)> rowsFor_;
   IwadFont iwadFont_ = freedoomFont();

@@ -352,6 +352,14 @@ class Workbench {
         val item = val::object();
         item.set("text", shownText(run.text, font));
         item.set("colour", val::array(std::vector<int>{rgb.red, rgb.green, rgb.blue}));
+        // The colour's range, each stretch as low, high, start's and end's
+        // red, green and blue: the page shades each glyph pixel with it.
+        std::vector<int> range;
+        for (const ColourSegment& s : rangeOf(run.colour)) {
+          range.insert(range.end(), {s.low, s.high, s.start.red, s.start.green, s.start.blue,
+                                     s.end.red, s.end.green, s.end.blue});
+        }
+        item.set("range", val::array(range));
         item.set("glyphs", val::array(glyphs));
         runs.call<void>("push", item);
       }

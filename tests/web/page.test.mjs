@@ -81,7 +81,7 @@ for (const engine of engines) {
         assert.deepEqual(await problems(page), run.warnings);
         assert.equal(await copied(page, 'MENUDEF'), run.stdout.toString());
         const rows = (await page.text('#preview-rows')).split('\n');
-        assert.deepEqual(rows.slice(0, 4), ['v1a Changelog', '='.repeat(63), '', '==General']);
+        assert.deepEqual(rows.slice(0, 4), ['V1A CHANGELOG', '='.repeat(63), '', '==General']);
         assert.ok(rows.includes('==New Maps'));
         // The row at fault is marked red at its left.
         assert.ok(await redMarks(page) > 0);

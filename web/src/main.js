@@ -319,8 +319,21 @@ function download(name, bytes, type = 'application/octet-stream') {
 }
 
 function openFile(file) {
-  state.opening = loadFile(file);
+  state.opening = /\.(pk3|zip)$/i.test(file.name) ? openEnginePk3(file) : loadFile(file);
   return state.opening;
+}
+
+// An engine's own pk3 opened (gzdoom.pk3, zandronum.pk3, LZDoom's
+// game_support.pk3...): the preview draws with its fonts from then on.
+async function openEnginePk3(file) {
+  if (await glyphs.useEnginePk3(new Uint8Array(await file.arrayBuffer()))) {
+    clearAlert();
+    showStatus(`The game preview draws with the fonts of ${file.name}.`);
+    preview.paint();
+  } else {
+    alertMessage(`${file.name} holds no engine's fonts (newconsolefont.hex or small-font glyphs). ` +
+                 'Open a changelog, or an engine\'s own pk3 for the preview\'s glyphs.');
+  }
 }
 
 // The editor's document of `file`, read, decoded and built a piece at a

@@ -127,7 +127,7 @@ export class GamePreview {
   lineHeight() {
     if (!this.view) return 16;
     const {unit} = this.geometry();
-    const glyphRows = this.view.unifont ? 16 : 8;
+    const glyphRows = this.view.unifont ? 18 : 8;
     return Math.max(Math.ceil(this.fontPixels() * 1.25), Math.ceil(glyphRows * this.view.scale * unit)) + 2;
   }
   rowHeight(r) { return r === 0 ? 2 * this.lineHeight() : this.lineHeight(); }
@@ -197,7 +197,7 @@ export class GamePreview {
         continue;
       }
       this.drawRow(context, r, row, this.rowTop(r) - top);
-      shown.push(row.runs.map((run) => run.text).join(''));
+      shown.push(row.kind === 'title' ? this.titleText(row) : row.runs.map((run) => run.text).join(''));
     }
     const {toPixels} = this.geometry();
     context.strokeStyle = '#707070';
@@ -217,6 +217,42 @@ export class GamePreview {
     if (whole) {
       performance.clearMarks('varnholt-preview');
       performance.mark('varnholt-preview', {detail: {gen: this.gen}});
+    }
+  }
+
+  // The title as the big font shows it: a lowercase letter as its capital,
+  // a character it lacks as a blank.
+  titleText(row) {
+    let text = '';
+    for (const run of row.runs) {
+      for (const ch of run.text) {
+        const b = this.glyphs.bigGlyphFor(ch.codePointAt(0));
+        text += b ? String.fromCharCode(b) : ' ';
+      }
+    }
+    return text;
+  }
+
+  // The title as the game draws it: centred, in the IWAD's big font at the
+  // menu's scale.
+  drawTitle(context, row, top, height) {
+    const v = this.view;
+    const {unit, toPixels} = this.geometry();
+    const pixel = v.scale * unit;
+    let units = 0;
+    for (const run of row.runs) for (const ch of run.text) units += this.glyphs.bigAdvance(ch.codePointAt(0));
+    let x = (v.screenWidth - units * v.scale) / 2;
+    const glyphTop = top + (height - this.glyphs.big.height * pixel) / 2;
+    context.imageSmoothingEnabled = pixel < 1;
+    for (const run of row.runs) {
+      for (const ch of run.text) {
+        const c = ch.codePointAt(0);
+        const b = this.glyphs.bigGlyphFor(c);
+        const left = toPixels(x);
+        x += this.glyphs.bigAdvance(c) * v.scale;
+        const glyph = b ? this.glyphs.bigGlyph(b, run.range) : null;
+        if (glyph) context.drawImage(glyph, left, glyphTop, glyph.width * pixel, glyph.height * pixel);
+      }
     }
   }
 
@@ -245,14 +281,7 @@ export class GamePreview {
     }
     context.textBaseline = 'middle';
     if (row.kind === 'title') {
-      // The title is in the game's big font; only its place matters here.
-      context.font = `bold ${Math.round((fontPixels * 9) / 5)}px monospace`;
-      context.textAlign = 'center';
-      for (const run of row.runs) {
-        context.fillStyle = `rgb(${run.colour})`;
-        context.fillText(run.text, toPixels(v.screenWidth / 2), top + height / 2);
-      }
-      context.textAlign = 'left';
+      this.drawTitle(context, row, top, height);
       return;
     }
     context.font = `bold ${fontPixels}px monospace`;
@@ -276,8 +305,8 @@ export class GamePreview {
         if (c === 0 || c === 0x20) continue;  // a gap
         // The engine's own glyph where the page has it, else a fallback
         // font's, at the engine's advance.
-        const glyph = v.unifont ? this.glyphs.unifont(c, run.colour)
-            : c < 256 ? this.glyphs.patch(c, run.colour) : null;
+        const glyph = v.unifont ? this.glyphs.unifont(c, run.range)
+            : c < 256 ? this.glyphs.patch(c, run.range) : null;
         if (glyph) {
           const pixel = Math.min(v.scale * unit, height / (glyph.height + 2));
           const glyphTop = top + (height - glyph.height * pixel) / 2;
