@@ -1,6 +1,9 @@
 // A ProblemList: one row a problem, its whole message as its tooltip;
-// activating a row reports its line.
+// activating a row reports its line. A row with a mend holds a button for
+// it at its right end, which the message's text keeps clear of.
+#include <QHBoxLayout>
 #include <QListWidget>
+#include <QPushButton>
 
 #include "frontend/qt_form_parts.h"
 #include "frontend/qt_support.h"
@@ -26,7 +29,7 @@ void addElement(const ProblemList& problems, Place& place, FormParts& parts) {
   parts.lists.emplace(problems.key, list);
 }
 
-void showProblemRows(QListWidget& list, const std::vector<ProblemRow>& rows) {
+void showProblemRows(QListWidget& list, const std::vector<ProblemRow>& rows, EventQueue& events) {
   list.setUpdatesEnabled(false);
   list.clear();
   for (const ProblemRow& row : rows) {
@@ -34,6 +37,25 @@ void showProblemRows(QListWidget& list, const std::vector<ProblemRow>& rows) {
     item->setData(Qt::UserRole, static_cast<qulonglong>(row.line));
     item->setToolTip(item->text());  // the whole message, however narrow the list
     list.addItem(item);
+    if (row.action.empty()) continue;
+    auto* holder = new QWidget;
+    auto* line = new QHBoxLayout(holder);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->addStretch();
+    auto* mend = new QPushButton(toQt(row.action));
+    mend->setObjectName(toQt(row.action));
+    mend->setAccessibleDescription(item->text());
+    mend->setAutoDefault(false);
+    // One line high, as the row is.
+    mend->setMaximumHeight(list.fontMetrics().height() + 2);
+    line->addWidget(mend);
+    QObject::connect(mend, &QPushButton::clicked, [&events, text = row.action] {
+      Event event;
+      event.kind = Event::Kind::Button;
+      event.button = text;
+      events.push(std::move(event));
+    });
+    list.setItemWidget(item, holder);
   }
   list.setUpdatesEnabled(true);
 }
