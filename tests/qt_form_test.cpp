@@ -6,6 +6,7 @@
 #include <Qsci/qsciscintilla.h>
 #include <QAccessible>
 
+#include <unistd.h>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -17,11 +18,11 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -73,6 +74,10 @@ QString shownText(QWidget& area) {
 
 using Step = std::function<void(QWidget& form)>;
 
+// Whether the next run starts with the choices the last one kept; else
+// every run starts from the form's initial ones.
+bool keepChoicesOnce = false;
+
 // Runs the program and applies the steps to the open form, one per turn of
 // its event loop, so that the program acts on each before the next. A watcher
 // armed beforehand reads the result window when it appears and dismisses it
@@ -83,6 +88,8 @@ using Step = std::function<void(QWidget& form)>;
 ShownResult runProgram(std::vector<Step> steps, const std::function<void(QDialog&)>& inspect = {},
                        std::vector<std::string> answers = {},
                        const std::optional<std::string>& file = std::nullopt) {
+  if (!keepChoicesOnce) QSettings("varnholt", "varnholt").clear();
+  keepChoicesOnce = false;
   ShownResult result;
   QTimer watcher;
   int ticks = 0;
@@ -827,7 +834,7 @@ TEST(QtForm, TriesTheChangelogInTheGameWithF5) {
       "of their own); the likely cause: line 1: the section name \"New Maps\"";
   struct Case {
     const char* name;
-    const char* mode;   // the stand-in's, or none for an engine that loads it
+    const char* mode;    // the stand-in's, or none for an engine that loads it
     std::string listed;  // what the row says after kGameStopped (its start, without words)
   };
   const Case cases[] = {
@@ -969,6 +976,7 @@ TEST(QtForm, ChoicesAndSizeSurviveARestart) {
   }});
   QString kept[5];
   QSize keptSize;
+  keepChoicesOnce = true;
   runProgram({[&](QWidget& form) {
     kept[0] = part<QComboBox>(&form, kEngineKey)->currentText();
     kept[1] = part<QComboBox>(&form, kScreenKey)->currentText();
@@ -976,11 +984,6 @@ TEST(QtForm, ChoicesAndSizeSurviveARestart) {
     kept[3] = part<QLineEdit>(&form, kModKey)->text();
     kept[4] = part<QLineEdit>(&form, kVersionKey)->text();
     keptSize = form.size();
-    // Back as they were for the other tests.
-    part<QComboBox>(&form, kEngineKey)->setCurrentIndex(0);
-    part<QComboBox>(&form, kScreenKey)->setCurrentIndex(0);
-    part<QCheckBox>(&form, kWrapKey)->setChecked(false);
-    part<QLineEdit>(&form, kModKey)->clear();
     click(form, kCancel);
   }});
   EXPECT_EQ(kept[0], engine);
@@ -998,8 +1001,8 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   // What the program keeps between sessions goes to a folder of the tests'
   // own, never to the user's settings.
-  const auto settings = std::filesystem::temp_directory_path() /
-                        ("varnholt-qt-settings-" + std::to_string(getpid()));
+  const auto settings =
+      std::filesystem::temp_directory_path() / ("varnholt-qt-settings-" + std::to_string(getpid()));
   std::filesystem::remove_all(settings);
   qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(settings.string()));
   const struct Gone {
