@@ -943,6 +943,10 @@ TEST(QtForm, AProblemRowTurnsOnWhatMendsIt) {
                 auto buttons = list->findChildren<QPushButton*>(QString::fromUtf8(kTurnOnSafe));
                 if (!buttons.empty()) {
                   EXPECT_FALSE(buttons.front()->accessibleDescription().isEmpty());
+                  // In sight, at the row's right end.
+                  const QRect shown = buttons.front()->rect().translated(
+                      buttons.front()->mapTo(list->viewport(), QPoint()));
+                  EXPECT_TRUE(list->viewport()->rect().contains(shown));
                   QTest::mouseClick(buttons.front(), Qt::LeftButton);
                 }
               },
