@@ -97,7 +97,7 @@ export async function problems(page) {
     await more.scrollIntoViewIfNeeded();
     await page.waitForTimeout(50);
   }
-  return list.locator('li button').allTextContents();
+  return list.locator('li button[data-line]').allTextContents();
 }
 
 // The file a button downloads, as {name, bytes}; none when `button` gives
