@@ -101,7 +101,7 @@ test('a problem\'s item puts the cursor on its line, whatever breaks the lines',
     assert.deepEqual(await problems(page), run.warnings);
     assert.deepEqual(run.warnings.map((w) => w.match(/^line (\d+)/)[1]), ['7', '9']);
     for (const [item, line] of [[1, 8], [0, 7]]) {
-      await page.getByRole('list', {name: 'Problems'}).getByRole('button').nth(item).click();
+      await page.getByRole('list', {name: 'Problems'}).locator('button[data-line]').nth(item).click();
       assert.equal(await cursorLine(), line, JSON.stringify(lineBreak));
     }
   }
