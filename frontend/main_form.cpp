@@ -544,7 +544,14 @@ int runMainForm(Toolkit& toolkit, const std::optional<std::string>& file) {
                          "does not load it:" + listed;
       std::vector<std::string> buttons;
       if (!mend.empty()) {
-        text += "\n\n" + mend + " mends " + (stops.size() == 1 ? "it" : "what it can") + ".";
+        const bool all = std::all_of(stops.begin(), stops.end(), [](const MenuProblem& stop) {
+          return stop.mend != Mend::None;
+        });
+        text += "\n\n" + mend + " mends " +
+                (!all                ? "what it can"
+                 : stops.size() == 1 ? "it"
+                                     : "them") +
+                ".";
         buttons.push_back(mend);
       }
       buttons.emplace_back(kTryAsItIs);

@@ -966,7 +966,7 @@ TEST(MainForm, AsksBeforeATryThatStopsTheGame) {
        "mod_menudef_changelog",
        {bothS, asIsS, kCancelS},
        bothS,
-       "Line 2:",
+       "Turn On Both mends them.",
        true,
        {"--safe-identifiers", "--as-typed"},
        "1",
