@@ -43,6 +43,13 @@ enum class ProblemKind {
   FrameCut,             // the menu's frame passes the screen's edges in a chosen engine
 };
 
+// The form's option that, turned on, takes a problem away.
+enum class Mend {
+  None,
+  SafeIdentifiers,  // ConversionSettings::safeIdentifiers
+  AsTyped,          // ConversionSettings::asTyped
+};
+
 struct MenuProblem {
   std::size_t line;  // counted from 1; 0 when the settings are at fault, not a line
   ProblemKind kind;
@@ -50,6 +57,10 @@ struct MenuProblem {
   // The chosen engines that have it (every engine for a problem that does
   // not depend on the engine), so that one search serves each engine's view.
   EngineSet engines = EngineSet::all();
+  // Whether those engines stop at start on it with a script error, so that
+  // the mod does not load at all.
+  bool stopsGame = false;
+  Mend mend = Mend::None;
 };
 
 // The problems of the MENUDEF that changelogToMenu(settings, content_list)

@@ -8,7 +8,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
+#include <utility>
 #include <variant>
 
 #include "engine/changelog_to_menu.h"
@@ -150,14 +152,30 @@ std::string menudefOf(const ConversionSettings& settings, std::span<const std::s
 
 // The rows of `problems` as the list shows them, worded as the converter
 // prints them ("line N: " and the message).
+// The button that turns on the option mending a problem; empty for none.
+std::string mendAction(Mend mend) {
+  switch (mend) {
+    case Mend::SafeIdentifiers:
+      return std::string(kTurnOnSafe);
+    case Mend::AsTyped:
+      return std::string(kTurnOnTyped);
+    case Mend::None:
+      break;
+  }
+  return {};
+}
+
+ProblemRow problemRow(const MenuProblem& problem) {
+  return {problem.line,
+          problem.line == 0 ? problem.message
+                            : "line " + std::to_string(problem.line) + ": " + problem.message,
+          mendAction(problem.mend)};
+}
+
 std::vector<ProblemRow> problemRows(const std::vector<MenuProblem>& problems) {
   std::vector<ProblemRow> rows;
   rows.reserve(problems.size());
-  for (const MenuProblem& problem : problems) {
-    rows.push_back({problem.line, problem.line == 0 ? problem.message
-                                                    : "line " + std::to_string(problem.line) +
-                                                          ": " + problem.message});
-  }
+  for (const MenuProblem& problem : problems) rows.push_back(problemRow(problem));
   return rows;
 }
 
@@ -207,6 +225,37 @@ Refresh refreshOf(const Values& values, const Text& content, bool windowType) {
   refresh.problems = problemRows(problems);
   return refresh;
 }
+
+// The problems that stop the chosen engines at start on the changelog the
+// box gives, each naming its line of the box (none after a swap, where the
+// box holds value lists, not the changelog's lines).
+std::vector<MenuProblem> stoppingProblems(const Values& values, const Text& content,
+                                          bool windowType) {
+  const ConversionSettings settings = settingsOf(values);
+  std::vector<MenuProblem> stops;
+  if (!windowType) {
+    const std::string changelog = menuToChangelog(settings, linesOf(*content));
+    for (MenuProblem& problem : findMenuProblems(settings, linesOf(changelog))) {
+      if (!problem.stopsGame) continue;
+      problem.line = 0;
+      stops.push_back(std::move(problem));
+    }
+    return stops;
+  }
+  const ForwardInput input = forwardInput(values, content);
+  for (MenuProblem& problem : findMenuProblems(settings, linesOf(input.text()))) {
+    if (!problem.stopsGame) continue;
+    if (input.markdown) markdown::toMarkdownLine(problem, input.markdown->sourceLines);
+    stops.push_back(std::move(problem));
+  }
+  return stops;
+}
+
+// The form's choices kept between sessions: the engine, the screen, the
+// input, the three options and the mod; not the changelog, nor the four
+// text fields, which start from their initial values every time.
+constexpr std::string_view kKeptKeys[] = {kEngineKey, kScreenKey, kInputKey, kSafeKey,
+                                          kTypedKey,  kWrapKey,   kModKey};
 
 // `text` with a capital, as a message begins.
 std::string capitalised(std::string text) {
@@ -337,6 +386,40 @@ int runMainForm(Toolkit& toolkit, const std::optional<std::string>& file) {
   // The fields' values, and the box's text apart from them.
   Values values = initialValues(layout);
   Text content = takeContent(values);
+  // The choices of the last session, where they are still among the form's.
+  {
+    const Values kept = toolkit.keptChoices();
+    for (const Row& row : layout.rows) {
+      for (const Element& element : row) {
+        std::string key;
+        bool fits = false;
+        if (const auto* choice = std::get_if<Choice>(&element)) {
+          key = choice->key;
+          const auto found = kept.find(key);
+          fits = found != kept.end() && std::find(choice->options.begin(), choice->options.end(),
+                                                  found->second) != choice->options.end();
+        } else if (const auto* check = std::get_if<CheckBox>(&element)) {
+          key = check->key;
+          const auto found = kept.find(key);
+          fits = found != kept.end() && (found->second == "0" || found->second == "1");
+        } else if (const auto* field = std::get_if<InputField>(&element)) {
+          key = field->key;
+          fits = key == kModKey && kept.count(key) != 0;
+        }
+        if (!fits ||
+            std::find(std::begin(kKeptKeys), std::end(kKeptKeys), key) == std::end(kKeptKeys)) {
+          continue;
+        }
+        const std::string& value = kept.at(key);
+        if (std::holds_alternative<InputField>(element)) {
+          window->setText(key, value);
+        } else {
+          window->choose(key, value);
+        }
+        values[key] = value;
+      }
+    }
+  }
   // What the program last put into the box: closing asks first when the box
   // holds anything else.
   Text lastSet = std::make_shared<const std::string>(window->text(contentKey));
@@ -423,7 +506,68 @@ int runMainForm(Toolkit& toolkit, const std::optional<std::string>& file) {
   // The engine's program for each Engine choice, once the user has shown
   // where it is.
   std::map<std::string, std::string> programs;
+  // Turns on the options that `mend` names, as the user would.
+  const auto turnOn = [&](std::string_view action) {
+    const bool safe = action == kTurnOnSafe || action == kTurnOnBoth;
+    const bool typed = action == kTurnOnTyped || action == kTurnOnBoth;
+    for (const auto& [on, key] : {std::pair{safe, kSafeKey}, std::pair{typed, kTypedKey}}) {
+      if (!on) continue;
+      window->choose(std::string(key), "1");
+      values[std::string(key)] = "1";
+    }
+    refresh();
+  };
+  // Before a try that the problems say stops the engine at start: whether
+  // to mend it first, try it as it is, or not try. Returns whether to try,
+  // and the problem the engine will likely stop on.
+  const auto mayTry = [&](std::optional<ProblemRow>& likely) {
+    for (;;) {
+      const std::vector<MenuProblem> stops = stoppingProblems(values, content, windowType);
+      likely.reset();
+      if (stops.empty()) return true;
+      likely = problemRow(stops.front());
+      bool safe = false;
+      bool typed = false;
+      std::string listed;
+      for (const MenuProblem& stop : stops) {
+        safe = safe || stop.mend == Mend::SafeIdentifiers;
+        typed = typed || stop.mend == Mend::AsTyped;
+        if (listed.size() < 2000) listed += "\n\n" + sentence(problemRow(stop).text);
+      }
+      const std::string& engine = valueOf(values, kEngineKey);
+      const std::string who = engine == kAllEngines ? "The chosen engines stop" : engine + " stops";
+      std::string mend = safe && typed ? std::string(kTurnOnBoth)
+                         : safe        ? std::string(kTurnOnSafe)
+                         : typed       ? std::string(kTurnOnTyped)
+                                       : std::string();
+      std::string text = who + " at start with a script error on this changelog, and the game " +
+                         "does not load it:" + listed;
+      std::vector<std::string> buttons;
+      if (!mend.empty()) {
+        const bool all = std::all_of(stops.begin(), stops.end(), [](const MenuProblem& stop) {
+          return stop.mend != Mend::None;
+        });
+        text += "\n\n" + mend + " mends " +
+                (!all                ? "what it can"
+                 : stops.size() == 1 ? "it"
+                                     : "them") +
+                ".";
+        buttons.push_back(mend);
+      }
+      buttons.emplace_back(kTryAsItIs);
+      buttons.emplace_back(kCancel);
+      const std::string answer = toolkit.ask(
+          {std::string(kWillStopTitle), text, buttons, mend.empty() ? std::string(kCancel) : mend});
+      if (answer == kTryAsItIs) return true;
+      if (answer != mend || mend.empty()) return false;
+      turnOn(mend);
+    }
+  };
+  // The problem each try's engine will likely stop on, by the try's folder.
+  std::map<std::string, std::optional<ProblemRow>> likelyStops;
   const auto tryInGame = [&] {
+    std::optional<ProblemRow> likely;
+    if (!mayTry(likely)) return;
     const ConversionSettings settings = settingsOf(values);
     // The changelog the box gives: its own, its Markdown's, or that of its
     // value lists.
@@ -464,10 +608,18 @@ int runMainForm(Toolkit& toolkit, const std::optional<std::string>& file) {
       return;
     }
     const std::string pk3 = *folder + "/changelog.pk3";
+    // The game's window at the chosen screen's size, where the engine takes
+    // one for this run alone.
+    std::optional<GameScreen> screen;
+    const auto engine = engineOfProgram(*program);
+    if (engine && takesSizeForOneRun(*engine) && valueOf(values, kScreenKey) != kUsualScreens &&
+        settings.screens.size() == 1) {
+      screen = settings.screens.front();
+    }
     error = mod::writeChangelogPk3(pk3, files.files).error;
     if (error.empty()) {
       error = window->startProgram(
-          {*program, gameArguments(modPath, pk3, settings.versionName), *folder});
+          {*program, gameArguments(modPath, pk3, settings.versionName, screen), *folder});
     }
     if (!error.empty()) {
       removeTryFolder(*folder);
@@ -475,6 +627,7 @@ int runMainForm(Toolkit& toolkit, const std::optional<std::string>& file) {
       return;
     }
     tries.folders.push_back(*folder);
+    likelyStops[*folder] = likely;
     if (gameStopped) {
       gameStopped.reset();
       refresh();
@@ -487,9 +640,11 @@ int runMainForm(Toolkit& toolkit, const std::optional<std::string>& file) {
     if (found == tries.folders.end()) return;
     tries.folders.erase(found);
     removeTryFolder(event.path);
-    if (event.seconds > kStartSeconds) return;
-    if (const auto error = scriptError(event.output, event.path)) {
-      gameStopped = ProblemRow{0, std::string(kGameStopped) + *error};
+    const std::optional<ProblemRow> likely = likelyStops[event.path];
+    likelyStops.erase(event.path);
+    if (auto stopped = stoppedAtStart({event.seconds, event.status, event.output, event.errors},
+                                      event.path, likely)) {
+      gameStopped = std::move(*stopped);
       refresh();
     }
   };
@@ -554,12 +709,21 @@ int runMainForm(Toolkit& toolkit, const std::optional<std::string>& file) {
       if (const auto path = toolkit.chooseFileToOpen("Open a changelog")) load(*path);
     } else if (event.button == kTry) {
       tryInGame();
+    } else if (event.button == kTurnOnSafe || event.button == kTurnOnTyped) {
+      // A problem row's mend; the row of a stopped try goes with its cause.
+      if (gameStopped && gameStopped->action == event.button) gameStopped.reset();
+      turnOn(event.button);
     } else if (event.button == kChooseMod) {
       if (const auto path = toolkit.chooseMod("Choose your mod")) {
         window->setText(std::string(kModKey), *path);
         values[std::string(kModKey)] = *path;
       }
     }
+  }
+  {
+    Values kept;
+    for (const std::string_view key : kKeptKeys) kept[std::string(key)] = valueOf(values, key);
+    toolkit.keepChoices(kept);
   }
   if (cancel == -1) return 0;
 

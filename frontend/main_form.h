@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "frontend/toolkit.h"
+#include "frontend/try_in_game.h"
 
 namespace varnholt::gui {
 
@@ -50,10 +51,13 @@ inline constexpr std::string_view kKeepEditing = "Keep Editing";
 inline constexpr std::string_view kDontSave = "Don't Save";
 inline constexpr std::string_view kCancelLeaving = "Cancel";
 
-// Trying in the game: the engine that stops this soon after it started, on a
-// script error, failed to load the changelog.
-inline constexpr double kStartSeconds = 10;
-inline constexpr std::string_view kGameStopped = "The last try in the game stopped at start: ";
+// Trying in the game: the question before a try that the problems say stops
+// the game, its answers, and the problem rows' mends.
+inline constexpr std::string_view kWillStopTitle = "The game will stop at start";
+inline constexpr std::string_view kTryAsItIs = "Try as It Is";
+inline constexpr std::string_view kTurnOnSafe = "Turn On Safe Identifiers";
+inline constexpr std::string_view kTurnOnTyped = "Turn On Texts as Typed";
+inline constexpr std::string_view kTurnOnBoth = "Turn On Both";
 
 inline constexpr std::string_view kFormTitle = "Varnholt v2";
 inline constexpr std::string_view kResultTitle = "Converted Changelog";

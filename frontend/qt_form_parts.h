@@ -85,7 +85,8 @@ void addElement(const GamePreview& preview, Place& place, FormParts& parts);
 void addElement(const ProblemList& problems, Place& place, FormParts& parts);
 void addElement(const Button& button, Place& place, FormParts& parts);
 
-// Shows `rows` in a list built for a ProblemList.
-void showProblemRows(QListWidget& list, const std::vector<ProblemRow>& rows);
+// Shows `rows` in a list built for a ProblemList; a row's mend button
+// reports its press to `events`.
+void showProblemRows(QListWidget& list, const std::vector<ProblemRow>& rows, EventQueue& events);
 
 }  // namespace varnholt::gui

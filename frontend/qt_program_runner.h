@@ -1,8 +1,10 @@
 // Starts programs beside a window (the engine, for "Try in the Game") and
-// tells the window's event queue when each has ended. A program is started
-// detached, through no shell, its output going to files in its folder, so
-// that it may go on running after this program ends; it is looked at a few
-// times a second to see whether it still runs.
+// tells the window's event queue when each has ended, with its exit status.
+// A program is started through no shell, its output going to files in its
+// folder, so that it may go on running after this program ends: a small
+// watcher of our own, in a session of its own, starts it, waits for it and
+// writes its status into the folder. The watcher is looked at a few times a
+// second to see whether it still runs.
 #pragma once
 
 #include <QElapsedTimer>
@@ -24,7 +26,7 @@ class ProgramRunner {
 
  private:
   struct Running {
-    qint64 pid = 0;
+    qint64 watcher = 0;
     std::string folder;
     QElapsedTimer clock;
   };

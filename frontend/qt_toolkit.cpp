@@ -9,6 +9,7 @@
 #include "frontend/qt_palette.h"
 #include "frontend/qt_readable_text.h"
 #include "frontend/qt_result_window.h"
+#include "frontend/qt_settings.h"
 #include "frontend/qt_window.h"
 
 namespace varnholt::gui {
@@ -51,5 +52,28 @@ void QtToolkit::showMessage(const std::string& title, const std::string& text) {
 }
 
 void QtToolkit::showResult(ResultView view) { showResultWindow(std::move(view)); }
+
+namespace {
+constexpr const char* kChoicesGroup = "form";
+}  // namespace
+
+std::map<std::string, std::string> QtToolkit::keptChoices() {
+  QSettings settings = keptSettings();
+  settings.beginGroup(kChoicesGroup);
+  std::map<std::string, std::string> choices;
+  for (const QString& key : settings.childKeys()) {
+    choices[key.toStdString()] = settings.value(key).toString().toStdString();
+  }
+  return choices;
+}
+
+void QtToolkit::keepChoices(const std::map<std::string, std::string>& choices) {
+  QSettings settings = keptSettings();
+  settings.remove(kChoicesGroup);
+  settings.beginGroup(kChoicesGroup);
+  for (const auto& [key, value] : choices) {
+    settings.setValue(QString::fromStdString(key), QString::fromStdString(value));
+  }
+}
 
 }  // namespace varnholt::gui

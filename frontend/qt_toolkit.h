@@ -27,6 +27,9 @@ class QtToolkit : public Toolkit {
   std::string ask(const Question& question) override;
   void showMessage(const std::string& title, const std::string& text) override;
   void showResult(ResultView view) override;
+  // In the user's settings for "varnholt" (qt_settings.h), group "form".
+  std::map<std::string, std::string> keptChoices() override;
+  void keepChoices(const std::map<std::string, std::string>& choices) override;
 };
 
 }  // namespace varnholt::gui

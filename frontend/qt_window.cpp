@@ -10,9 +10,14 @@
 
 #include "frontend/qt_changelog_box.h"
 #include "frontend/qt_game_view.h"
+#include "frontend/qt_settings.h"
 #include "frontend/qt_support.h"
 
 namespace varnholt::gui {
+
+namespace {
+constexpr const char* kWindowSizeKey = "window/size";
+}  // namespace
 
 QtWindow::QtWindow(const WindowLayout& layout)
     : refreshes_(form_, [this](Refresh&& refresh) {
@@ -28,10 +33,13 @@ QtWindow::QtWindow(const WindowLayout& layout)
   // A window that uses the screen: two thirds of it, on a small screen
   // enough for the game beside the box, never below what the form needs
   // nor beyond the screen; it can be resized and maximised.
+  // The size the user left it at in the last session comes first.
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     const QSize available = screen->availableGeometry().size();
     const QSize room = (available * 2 / 3).expandedTo(QSize(kNarrowWindow, 700));
-    form_.resize(form_.sizeHint().expandedTo(room).boundedTo(available));
+    const QSize kept = keptSettings().value(kWindowSizeKey).toSize();
+    const QSize wanted = kept.isValid() ? kept : form_.sizeHint().expandedTo(room);
+    form_.resize(wanted.expandedTo(form_.minimumSizeHint()).boundedTo(available));
   }
   form_.show();
 }
@@ -147,6 +155,9 @@ void QtWindow::choose(const std::string& key, const std::string& option) {
   if (const auto found = parts_.choices.find(key); found != parts_.choices.end()) {
     const QSignalBlocker quiet(found->second);
     found->second->setCurrentText(toQt(option));
+  } else if (const auto check = parts_.checks.find(key); check != parts_.checks.end()) {
+    const QSignalBlocker quiet(check->second);
+    check->second->setChecked(option == "1");
   }
 }
 
@@ -167,7 +178,7 @@ std::string QtWindow::text(const std::string& key) const {
 void QtWindow::setProblems(const std::string& listKey, const std::string& boxKey,
                            const std::vector<ProblemRow>& rows) {
   if (const auto found = parts_.lists.find(listKey); found != parts_.lists.end()) {
-    showProblemRows(*found->second, rows);
+    showProblemRows(*found->second, rows, events_);
   }
   if (const auto found = parts_.boxes.find(boxKey); found != parts_.boxes.end()) {
     std::set<std::size_t> lines;
@@ -192,6 +203,9 @@ void QtWindow::goToLine(const std::string& boxKey, std::size_t line) {
 std::string QtWindow::startProgram(const ProgramStart& start) { return programs_.start(start); }
 
 void QtWindow::close() {
+  if (!form_.isMaximized() && !form_.isFullScreen()) {
+    keptSettings().setValue(kWindowSizeKey, form_.size());
+  }
   events_.close();
   refreshes_.stopShowing();  // a closed form shows no more refreshes
   form_.closingByProgram = true;

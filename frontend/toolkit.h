@@ -109,14 +109,17 @@ struct Event {
     FileDropped,     // a file was dropped on the text box: `path`
     CursorMoved,     // the text box's cursor went to another line: `line`
     ProgramEnded,    // a program started by startProgram ended: `path` is its folder,
-                     // `output` what it wrote, `seconds` how long it ran
+                     // `output` what it wrote, `errors` what it wrote to its error
+                     // output, `seconds` how long it ran, `status` its exit status
   };
   Kind kind = Kind::CloseRequested;
   std::string button;
   std::size_t line = 0;
   std::string path;
   std::string output;
+  std::string errors;
   double seconds = 0;
+  int status = 0;  // as a shell tells it: 128 + the signal for one that ended it
   std::map<std::string, std::string> values;
 
   bool closed() const { return kind == Kind::CloseRequested; }
@@ -130,10 +133,13 @@ struct ProgramStart {
   std::string folder;
 };
 
-// One row of a problem list: its changelog line (0 for none) and its text.
+// One row of a problem list: its changelog line (0 for none) and its text,
+// and what mends it: a button on the row whose press is reported as that
+// of a Button of this text (empty for none).
 struct ProblemRow {
   std::size_t line = 0;
   std::string text;
+  std::string action;
 };
 
 // What the form shows of the box's text: its problems and the game preview.
@@ -156,7 +162,8 @@ class Window {
   // The text box's text as it holds it now.
   virtual std::string text(const std::string& key) const = 0;
 
-  // Picks `option` in the choice with this key; no edit is reported.
+  // Picks `option` in the choice with this key, or checks the checkbox with
+  // this key for "1" and clears it for "0"; no edit is reported.
   virtual void choose(const std::string& key, const std::string& option) = 0;
 
   // Replaces the window's title.
@@ -266,6 +273,13 @@ class Toolkit {
 
   // Shows the result and returns only when the user has dismissed it.
   virtual void showResult(ResultView view) = 0;
+
+  // The choices kept by keepChoices in an earlier session, by key; none the
+  // first time.
+  virtual std::map<std::string, std::string> keptChoices() = 0;
+
+  // Keeps `choices` for the next session, in place of those kept before.
+  virtual void keepChoices(const std::map<std::string, std::string>& choices) = 0;
 };
 
 }  // namespace varnholt::gui

@@ -62,15 +62,50 @@ void removeTryFolder(const std::string& folder) {
   fs::remove_all(folder, ignored);
 }
 
+std::optional<Engine> engineOfProgram(std::string_view program) {
+  const std::string name = fs::path(std::string(program)).filename().string();
+  for (const EngineProfile& profile : engineProfiles()) {
+    for (const std::string_view known : namesOf(profile)) {
+      if (name == known) return profile.engine;
+    }
+  }
+  return std::nullopt;
+}
+
+bool takesSizeForOneRun(Engine engine) {
+  return engine == Engine::Zandronum || engine == Engine::ZDoom;
+}
+
 std::vector<std::string> gameArguments(const std::string& mod, const std::string& pk3,
-                                       const std::string& versionName) {
+                                       const std::string& versionName,
+                                       const std::optional<GameScreen>& screen) {
   std::vector<std::string> arguments{"-file"};
   if (!mod.empty()) arguments.push_back(mod);
   arguments.push_back(pk3);
+  if (screen) {
+    arguments.insert(arguments.end(), {"-width", std::to_string(screen->width), "-height",
+                                       std::to_string(screen->height)});
+  }
   arguments.emplace_back("+openmenu");
   arguments.push_back(versionName + "Changelog");
   return arguments;
 }
+
+namespace {
+
+// `text` without the try's folder in the paths it names: the pk3's place
+// there says nothing to the author.
+std::string withoutFolder(std::string text, std::string_view folder) {
+  if (folder.empty()) return text;
+  std::string prefix(folder);
+  if (prefix.back() != '/') prefix += '/';
+  for (std::size_t found; (found = text.find(prefix)) != std::string::npos;) {
+    text.erase(found, prefix.size());
+  }
+  return text;
+}
+
+}  // namespace
 
 std::optional<std::string> scriptError(std::string_view output, std::string_view folder) {
   const std::size_t at = output.find("Script error");
@@ -95,15 +130,46 @@ std::optional<std::string> scriptError(std::string_view output, std::string_view
     }
     from = end + 1;
   }
-  // The pk3's place in our folder says nothing to the author.
-  if (!folder.empty()) {
-    std::string prefix(folder);
-    if (prefix.back() != '/') prefix += '/';
-    for (std::size_t found; (found = text.find(prefix)) != std::string::npos;) {
-      text.erase(found, prefix.size());
+  return withoutFolder(std::move(text), folder);
+}
+
+namespace {
+
+// The last line of `text` that holds more than blanks, trimmed.
+std::string lastLine(std::string_view text) {
+  for (std::size_t end = text.size(); end > 0;) {
+    const std::size_t start = text.rfind('\n', end - 1);
+    const std::size_t from = start == std::string_view::npos ? 0 : start + 1;
+    std::string_view line = text.substr(from, end - from);
+    const std::size_t first = line.find_first_not_of(" \t\r");
+    if (first != std::string_view::npos) {
+      line.remove_prefix(first);
+      line.remove_suffix(line.size() - 1 - line.find_last_not_of(" \t\r"));
+      return std::string(line);
     }
+    if (start == std::string_view::npos) break;
+    end = start;
   }
-  return text;
+  return {};
+}
+
+}  // namespace
+
+std::optional<ProblemRow> stoppedAtStart(const GameEnd& end, std::string_view folder,
+                                         const std::optional<ProblemRow>& known) {
+  constexpr int kFatalStatus = 255;  // the engines' -1 from main on a fatal error
+  if (end.status == 0) return std::nullopt;
+  if (end.seconds > kStartSeconds && end.status != kFatalStatus) return std::nullopt;
+  std::string said = std::string(kGameStopped) + " (status " + std::to_string(end.status) + "): ";
+  if (const auto error = scriptError(end.output, folder)) return ProblemRow{0, said + *error, {}};
+  if (std::string words = lastLine(end.errors); !words.empty()) {
+    return ProblemRow{0, said + withoutFolder(std::move(words), folder), {}};
+  }
+  said +=
+      "the engine said nothing of why here (GZDoom and UZDoom show it in a window of their own)";
+  if (known)
+    return ProblemRow{known->line, said + "; the likely cause: " + known->text, known->action};
+  return ProblemRow{0, said + ".", {}};
 }
 
 }  // namespace varnholt::gui

@@ -166,7 +166,8 @@ def check(program, changelog_file, expected, standin, folder):
     if standin:
         os.symlink(os.path.abspath(standin), os.path.join(engines, "gzdoom"))
     environment = dict(os.environ, PATH=engines + os.pathsep + os.environ.get("PATH", ""),
-                       VARNHOLT_STANDIN_RECORD=record)
+                       VARNHOLT_STANDIN_RECORD=record,
+                       XDG_CONFIG_HOME=os.path.join(folder, "config"))  # not the user's settings
     process = subprocess.Popen([program, path], env=environment)
     try:
         expect(application, "no accessible application named varnholt")

@@ -31,6 +31,8 @@ struct Step {
   std::string path = {};
   std::string output = {};  // a program's, for ProgramEnded
   double seconds = 0;
+  int status = 0;
+  std::string errors = {};  // what of `output` went to the error output
 };
 
 class ScriptedToolkit : public Toolkit {
@@ -50,6 +52,8 @@ class ScriptedToolkit : public Toolkit {
         if (const auto* box = std::get_if<TextBox>(&element)) values[box->key] = box->initialText;
         if (const auto* check = std::get_if<CheckBox>(&element))
           values[check->key].assign(1, check->checked ? '1' : '0');
+        if (const auto* choice = std::get_if<Choice>(&element))
+          values[choice->key] = choice->initial;
       }
     }
     return std::make_unique<ScriptedWindow>(*this);
@@ -105,6 +109,12 @@ class ScriptedToolkit : public Toolkit {
     results.push_back(view.tabs.empty() ? std::string() : view.tabs.front().text);
   }
 
+  std::map<std::string, std::string> keptChoices() override { return kept; }
+  void keepChoices(const std::map<std::string, std::string>& choices) override {
+    kept = choices;
+    ++keeps;
+  }
+
   std::vector<std::string> calls;
   std::vector<WindowLayout> layouts;
   std::vector<std::string> results;  // each result's first tab
@@ -125,6 +135,8 @@ class ScriptedToolkit : public Toolkit {
   std::map<std::string, std::string> values;
   std::vector<ProblemRow> problems;  // as last shown
   std::vector<std::size_t> linesGoneTo;
+  std::map<std::string, std::string> kept;  // the choices kept between sessions
+  int keeps = 0;
 
  private:
   class ScriptedWindow : public Window {
@@ -146,7 +158,9 @@ class ScriptedToolkit : public Toolkit {
       event.line = step.line;
       event.path = step.path;
       event.output = step.output;
+      event.errors = step.errors;
       event.seconds = step.seconds;
+      event.status = step.status;
       // A game's end names the folder of the last try unless told otherwise.
       if (event.kind == Event::Kind::ProgramEnded && event.path.empty() &&
           !owner_.started.empty()) {
@@ -728,17 +742,28 @@ TEST(MainForm, TriesTheChangelogInTheGame) {
     std::string mod;
     const char* program;
     std::vector<std::string> options;  // the converter's for the same engines
+    std::string screen = std::string(kUsualScreens);
+    std::vector<std::string> size = {};  // the window size the engine is given
   };
   const Case cases[] = {
       {"GZDoom", "", "vkdoom", {"--engine=gzdoom"}},
       {"Zandronum", mod, "zandronum", {"--engine=zandronum"}},
       {"All engines", "", "vkdoom", {"--engine=all"}},
       {"GZDoom", ".", "vkdoom", {"--engine=gzdoom"}},  // a mod named from the working folder
+      // Zandronum takes a size for one run; GZDoom would keep it as its own.
+      {"Zandronum",
+       "",
+       "zandronum",
+       {"--engine=zandronum", "--screens=1280x720"},
+       "1280x720",
+       {"-width", "1280", "-height", "720"}},
+      {"GZDoom", "", "vkdoom", {"--engine=gzdoom", "--screens=800x600"}, "800x600"},
   };
   const std::string changelog = "==New Maps\n-Added MAP01";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.engine);
     ScriptedToolkit toolkit({{{{kEngineS, c.engine},
+                               {std::string(kScreenKey), c.screen},
                                {kModS, c.mod},
                                {std::string(kVersionKey), "mymod2"},
                                {std::string(kSafeKey), "1"},
@@ -753,7 +778,9 @@ TEST(MainForm, TriesTheChangelogInTheGame) {
     const std::string pk3 = start.folder + "/changelog.pk3";
     std::vector<std::string> expected{"-file"};
     if (!c.mod.empty()) expected.push_back(std::filesystem::absolute(c.mod).string());
-    expected.insert(expected.end(), {pk3, "+openmenu", "mymod2Changelog"});
+    expected.push_back(pk3);
+    expected.insert(expected.end(), c.size.begin(), c.size.end());
+    expected.insert(expected.end(), {"+openmenu", "mymod2Changelog"});
     EXPECT_EQ(start.arguments, expected);
     EXPECT_TRUE(
         std::filesystem::path(start.folder).filename().string().starts_with("varnholt-try-"));
@@ -782,64 +809,272 @@ TEST(MainForm, AsksForTheEngineWhenNoneIsOnThePath) {
   EXPECT_EQ(std::count(chosen.calls.begin(), chosen.calls.end(), "choose file"), 1);
 }
 
-// An engine that stops soon after it started, on a script error, has that
-// error listed first among the problems, naming the lump and line; the
-// next try clears it. The folder goes when the game ends.
-TEST(MainForm, ListsTheScriptErrorTheGameStoppedOn) {
+// How a try ended tells the problem list whether the engine stopped at
+// start, each engine in its own way: Zandronum says why on its error output
+// and ends at once with 255; GZDoom built without a dialog says it on its
+// output; GZDoom with its GTK dialog (and on Windows and macOS) says nothing
+// and ends with 255 once the dialog is closed, however late; with kdialog
+// it ends at once. Where the engine gave no words, the row names the line the
+// checker found, with its mend. The next try clears the row; the folder goes
+// when the game ends.
+TEST(MainForm, ListsHowTheGameStoppedAtStart) {
   const ProgramsOnPath programs({"gzdoom"});
-  const std::string error =
-      "GZDoom 4.14\nScript error, \"FOLDER/changelog.pk3:menudef.changelog\" line 7:\r\n"
-      "Expected '{', got 'Maps'.\r\nExecution could not continue.\n";
+  const std::string words =
+      "Script error, \"FOLDER/changelog.pk3:menudef.changelog\" line 21:\r\n"
+      "Expected '{', got 'Maps_0'.\r\n";
+  const std::string said =
+      "Script error, \"changelog.pk3:menudef.changelog\" line 21: Expected '{', got 'Maps_0'.";
+  const std::string stops = "==New Maps\n-Added MAP01";
+  const std::string loads = "==NewMaps\n-Added MAP01";
   struct Case {
     const char* name;
+    std::string changelog;
     double seconds;
-    bool withError;
-    bool listed;
+    int status;
+    std::string output;  // on its output
+    std::string errors;  // on its error output
+    std::string listed;  // after kGameStopped, or empty for nothing listed
+    std::size_t line = 0;
+    std::string action = {};
   };
+  const std::string nothing =
+      "the engine said nothing of why here (GZDoom and UZDoom show it in "
+      "a window of their own)";
+  const std::string likely =
+      "; the likely cause: line 1: the section name \"New Maps\" holds a "
+      "blank";
   const Case cases[] = {
-      {"stopped at start", 2, true, true},
-      {"played a long while", kStartSeconds + 50, true, false},
-      {"quit at once without an error", 1, false, false},
+      {"Zandronum: on its error output", stops, 1, 255, "Zandronum 3.2.1\n", words,
+       " (status 255): " + said},
+      {"GZDoom with no dialog: on its output", stops, 2, 255, "GZDoom g4.15\n" + words, "",
+       " (status 255): " + said},
+      {"GZDoom's dialog left open a while", stops, 45, 255, "GZDoom g4.15\n", "",
+       " (status 255): " + nothing + likely, 1, std::string(kTurnOnSafe)},
+      {"GZDoom with kdialog", stops, 1, 255, "", "", " (status 255): " + nothing + likely, 1,
+       std::string(kTurnOnSafe)},
+      {"no words and no known cause", loads, 1, 255, "", "", " (status 255): " + nothing + "."},
+      {"another failure at once", loads, 1, 1, "", "Cannot find a game IWAD\n",
+       " (status 1): Cannot find a game IWAD"},
+      {"crashed soon", loads, 3, 139, "", "", " (status 139): " + nothing + "."},
+      {"crashed after a long game", loads, kStartSeconds + 50, 139, "", "", ""},
+      {"quit after a long game", stops, kStartSeconds + 50, 0, "", "", ""},
+      {"quit at once", loads, 1, 0, "", "", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Step ended;
     ended.kind = Event::Kind::ProgramEnded;
     ended.seconds = c.seconds;
-    ScriptedToolkit toolkit({{{}, kTryS}, ended, {{}, kCancelS}});
-    // The error names the try's folder, which is made when the try starts.
+    ended.status = c.status;
+    ended.errors = c.errors;
+    ScriptedToolkit toolkit({{{{kContentS, c.changelog}}, kTryS}, ended, {{}, kCancelS}},
+                            {std::string(kTryAsItIs), std::string(kDiscard)});
     toolkit.outputFor = [&](const std::string& folder) {
-      std::string output = c.withError ? error : "GZDoom 4.14\n";
-      if (const auto at = output.find("FOLDER"); at != std::string::npos) {
+      std::string output = c.output + c.errors;
+      for (std::size_t at; (at = output.find("FOLDER")) != std::string::npos;) {
         output.replace(at, 6, folder);
       }
       return output;
     };
+    // The error output names the folder too.
     runMainForm(toolkit);
     ASSERT_EQ(toolkit.started.size(), 1u);
     EXPECT_FALSE(std::filesystem::exists(toolkit.started[0].folder));
-    const bool listed = !toolkit.problems.empty() && toolkit.problems[0].line == 0 &&
-                        toolkit.problems[0].text.starts_with(kGameStopped);
-    EXPECT_EQ(listed, c.listed);
-    if (c.listed) {
-      EXPECT_EQ(toolkit.problems[0].text,
-                std::string(kGameStopped) +
-                    "Script error, \"changelog.pk3:menudef.changelog\" line 7: Expected '{', "
-                    "got 'Maps'.");
+    const bool listed =
+        !toolkit.problems.empty() && toolkit.problems[0].text.starts_with(kGameStopped);
+    ASSERT_EQ(listed, !c.listed.empty());
+    if (!listed) continue;
+    const ProblemRow& row = toolkit.problems[0];
+    if (c.line == 0) {
+      EXPECT_EQ(row.text, std::string(kGameStopped) + c.listed);
+    } else {
+      EXPECT_TRUE(row.text.starts_with(std::string(kGameStopped) + c.listed)) << row.text;
     }
+    EXPECT_EQ(row.line, c.line);
+    EXPECT_EQ(row.action, c.action);
   }
   Step ended;
   ended.kind = Event::Kind::ProgramEnded;
   ended.seconds = 1;
+  ended.status = 255;
   ScriptedToolkit again({{{}, kTryS}, ended, {{}, kTryS}, {{}, kCancelS}});
-  again.outputFor = [&](const std::string& folder) {
-    std::string output = error;
-    output.replace(output.find("FOLDER"), 6, folder);
-    return output;
-  };
   runMainForm(again);
   ASSERT_EQ(again.started.size(), 2u);
   EXPECT_TRUE(again.problems.empty() || !again.problems[0].text.starts_with(kGameStopped));
+}
+
+// F5 on a changelog that the problems say stops the engine at start asks
+// first, naming the lines, and offers the option that mends them, to try
+// as it is, or not to try. Turning the option on tries the mended pk3.
+TEST(MainForm, AsksBeforeATryThatStopsTheGame) {
+  const ProgramsOnPath programs({"gzdoom"});
+  const std::string kSafeS(kSafeKey), kTypedS(kTypedKey);
+  struct Case {
+    const char* name;
+    std::string changelog;
+    std::string cvar;
+    std::vector<std::string> buttons;  // empty when nothing is asked
+    std::string answer;
+    std::string named;  // a part of the question's text
+    bool started;
+    std::vector<std::string> options;  // the converter's for what was tried
+    std::string safe = "0", typed = "0";
+  };
+  const std::string blank = "==New Maps\n-Added MAP01";
+  const std::string quote = "==Maps\n-Added \"The Gate";
+  const std::string both = "==New Maps\n-Installed to C:\\";
+  const std::string mendS(kTurnOnSafe), typedS(kTurnOnTyped), bothS(kTurnOnBoth), asIsS(kTryAsItIs);
+  const Case cases[] = {
+      {"nothing stops it", "==Maps\n-Added MAP01", "mod_menudef_changelog", {}, "", "", true, {}},
+      {"mended",
+       blank,
+       "mod_menudef_changelog",
+       {mendS, asIsS, kCancelS},
+       mendS,
+       "Line 1: the section name",
+       true,
+       {"--safe-identifiers"},
+       "1"},
+      {"as it is",
+       blank,
+       "mod_menudef_changelog",
+       {mendS, asIsS, kCancelS},
+       asIsS,
+       "GZDoom stops at start",
+       true,
+       {}},
+      {"cancelled",
+       blank,
+       "mod_menudef_changelog",
+       {mendS, asIsS, kCancelS},
+       kCancelS,
+       "",
+       false,
+       {}},
+      {"a quote, mended as typed",
+       quote,
+       "mod_menudef_changelog",
+       {typedS, asIsS, kCancelS},
+       typedS,
+       "Line 2: the line holds a double quote",
+       true,
+       {"--as-typed"},
+       "0",
+       "1"},
+      {"both options",
+       both,
+       "mod_menudef_changelog",
+       {bothS, asIsS, kCancelS},
+       bothS,
+       "Turn On Both mends them.",
+       true,
+       {"--safe-identifiers", "--as-typed"},
+       "1",
+       "1"},
+      {"no option mends it",
+       "==Maps\n-Added MAP01",
+       "mod\"x",
+       {asIsS, kCancelS},
+       kCancelS,
+       "dummy console variable \"mod\"x\"",
+       false,
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> answers;
+    if (!c.answer.empty()) answers.push_back(c.answer);
+    answers.emplace_back(kDiscard);
+    ScriptedToolkit toolkit(
+        {{{{kContentS, c.changelog}, {std::string(kCvarKey), c.cvar}}, kTryS}, {{}, kCancelS}},
+        answers);
+    runMainForm(toolkit);
+    std::vector<Question> asked;
+    for (const Question& q : toolkit.questions) {
+      if (q.title == kWillStopTitle) asked.push_back(q);
+    }
+    if (c.buttons.empty()) {
+      EXPECT_TRUE(asked.empty());
+    } else {
+      ASSERT_EQ(asked.size(), 1u);
+      EXPECT_EQ(asked[0].buttons, c.buttons);
+      EXPECT_EQ(asked[0].defaultButton, c.buttons.size() == 3 ? c.buttons[0] : kCancelS);
+      EXPECT_NE(asked[0].text.find(c.named), std::string::npos) << asked[0].text;
+    }
+    EXPECT_EQ(toolkit.values[kSafeS], c.safe);
+    EXPECT_EQ(toolkit.values[kTypedS], c.typed);
+    ASSERT_EQ(toolkit.started.size(), c.started ? 1u : 0u);
+    if (!c.started) continue;
+    std::vector<std::string> options{"--engine=gzdoom", "--cvar", c.cvar};
+    options.insert(options.end(), c.options.begin(), c.options.end());
+    const std::string pk3 = toolkit.started[0].folder + "/changelog.pk3";
+    EXPECT_EQ(toolkit.filesRead[pk3], test::converterPk3(c.changelog, options));
+  }
+}
+
+// A problem that an option mends offers it on its row; pressing it turns
+// the option on, and the problem goes.
+TEST(MainForm, ProblemRowsOfferTheirMend) {
+  ScriptedToolkit toolkit(
+      {{{{kContentS, "==New Maps\n-Said \"hi\" \\n"}}, std::nullopt, Event::Kind::Edited},
+       {{}, std::string(kTurnOnSafe)},
+       {{}, std::string(kTurnOnTyped)},
+       {{}, kCancelS}},
+      {std::string(kDiscard)});
+  runMainForm(toolkit);
+  // At the end both options are on and nothing is left to mend.
+  EXPECT_EQ(toolkit.values[std::string(kSafeKey)], "1");
+  EXPECT_EQ(toolkit.values[std::string(kTypedKey)], "1");
+  for (const ProblemRow& row : toolkit.problems) EXPECT_EQ(row.action, "") << row.text;
+
+  ScriptedToolkit first(
+      {{{{kContentS, "==New Maps\n-Said \"hi\" \\n"}}, std::nullopt, Event::Kind::Edited},
+       {{}, kCancelS}},
+      {std::string(kDiscard)});
+  runMainForm(first);
+  std::vector<std::pair<std::size_t, std::string>> actions;
+  for (const ProblemRow& row : first.problems) actions.emplace_back(row.line, row.action);
+  const std::vector<std::pair<std::size_t, std::string>> expected{{1, std::string(kTurnOnSafe)},
+                                                                  {2, std::string(kTurnOnTyped)},
+                                                                  {2, std::string(kTurnOnTyped)}};
+  EXPECT_EQ(actions, expected);
+}
+
+// The form's choices come back in the next session: the engine, the
+// screen, the input, the three options and the mod; not the changelog, nor
+// the four text fields. A kept value the form no longer offers is left out.
+TEST(MainForm, KeepsTheChoicesBetweenSessions) {
+  using Values = std::map<std::string, std::string>;
+  const Values chosen{{kEngineS, "Zandronum"},
+                      {std::string(kScreenKey), "1366x768"},
+                      {std::string(kInputKey), std::string(kInputMarkdown)},
+                      {std::string(kSafeKey), "1"},
+                      {std::string(kTypedKey), "1"},
+                      {std::string(kWrapKey), "1"},
+                      {kModS, "/mods/mine.pk3"}};
+  Values edits = chosen;
+  edits[std::string(kVersionKey)] = "v9";
+  edits[kContentS] = "==Kept\n-Not this";
+  ScriptedToolkit first({{edits, std::nullopt, Event::Kind::Edited}, {{}, kCancelS}},
+                        {std::string(kDiscard)});
+  runMainForm(first);
+  EXPECT_EQ(first.kept, chosen);
+
+  ScriptedToolkit second({{{}, kSubmitS}});
+  second.kept = chosen;
+  runMainForm(second);
+  for (const auto& [key, value] : chosen) EXPECT_EQ(second.values[key], value) << key;
+  EXPECT_EQ(second.values[std::string(kVersionKey)], "v1a");
+  EXPECT_EQ(second.values[kContentS], forwardSample);
+  ASSERT_EQ(second.views.size(), 1u);
+  EXPECT_EQ(second.views[0].game->engines.front(), Engine::Zandronum);
+
+  ScriptedToolkit stale({{{}, kSubmitS}});
+  stale.kept = {{kEngineS, "Doom 64"}, {std::string(kSafeKey), "yes"}, {"-VERSION-", "v2"}};
+  runMainForm(stale);
+  EXPECT_EQ(stale.values[kEngineS], "GZDoom");
+  EXPECT_EQ(stale.values[std::string(kSafeKey)], "0");
+  EXPECT_EQ(stale.values[std::string(kVersionKey)], "v1a");
 }
 
 // What cannot go into the game is said, and nothing is started or left.

@@ -241,6 +241,38 @@ TEST(FindMenuProblems, OptionsResolveWhatTheyFix) {
 
 // Colour codes off is a way of writing texts as typed: without it a typed
 // \c still starts a colour, and is checked.
+// Each problem says whether the game stops at start on it and which option
+// mends it, for the form to offer.
+TEST(FindMenuProblems, ProblemsNameTheirEffectAndMend) {
+  struct Case {
+    const char* changelog;
+    std::string cvar;
+    ProblemKind kind;
+    bool stops;
+    Mend mend;
+  };
+  const Case cases[] = {
+      {"==New Maps\n-x", "c", ProblemKind::CutIdentifier, true, Mend::SafeIdentifiers},
+      {"==A\n-x\n==a\n-y", "c", ProblemKind::DuplicateIdentifier, false, Mend::SafeIdentifiers},
+      {"==A\n-Said \"hi", "c", ProblemKind::QuoteInText, true, Mend::AsTyped},
+      {"==A\n-C:\\Games", "c", ProblemKind::BackslashInText, false, Mend::AsTyped},
+      {"==A\n-ends \\", "c", ProblemKind::FinalBackslash, true, Mend::AsTyped},
+      {"==A\n-x", "c\"d", ProblemKind::BadCvar, true, Mend::None},
+      {"==A\n-x", "", ProblemKind::BadCvar, false, Mend::None},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.changelog);
+    ConversionSettings settings;
+    settings.cvar = c.cvar;
+    const auto problems = problemsOf(settings, c.changelog);
+    const auto found = std::find_if(problems.begin(), problems.end(),
+                                    [&](const MenuProblem& p) { return p.kind == c.kind; });
+    ASSERT_NE(found, problems.end());
+    EXPECT_EQ(found->stopsGame, c.stops);
+    EXPECT_EQ(found->mend, c.mend);
+  }
+}
+
 TEST(FindMenuProblems, ColourCodesAreOffOnlyForTextsAsTyped) {
   ConversionSettings settings;
   settings.engines = EngineSet(Engine::Zandronum);

@@ -6,6 +6,7 @@
 #include <Qsci/qsciscintilla.h>
 #include <QAccessible>
 
+#include <unistd.h>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -17,10 +18,12 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -71,6 +74,10 @@ QString shownText(QWidget& area) {
 
 using Step = std::function<void(QWidget& form)>;
 
+// Whether the next run starts with the choices the last one kept; else
+// every run starts from the form's initial ones.
+bool keepChoicesOnce = false;
+
 // Runs the program and applies the steps to the open form, one per turn of
 // its event loop, so that the program acts on each before the next. A watcher
 // armed beforehand reads the result window when it appears and dismisses it
@@ -81,6 +88,8 @@ using Step = std::function<void(QWidget& form)>;
 ShownResult runProgram(std::vector<Step> steps, const std::function<void(QDialog&)>& inspect = {},
                        std::vector<std::string> answers = {},
                        const std::optional<std::string>& file = std::nullopt) {
+  if (!keepChoicesOnce) QSettings("varnholt", "varnholt").clear();
+  keepChoicesOnce = false;
   ShownResult result;
   QTimer watcher;
   int ticks = 0;
@@ -792,6 +801,10 @@ std::vector<std::string> linesOf(const std::filesystem::path& path) {
 // arguments and keeps the files it was given, on the pk3 that --pk3
 // writes, and the try's folder goes once the game has ended; an engine that
 // stops on a script error has it listed first among the problems.
+// F5 on a changelog that stops the engine asks first; tried as it is, the
+// stand-in engine stops in each engine's way, and the problem list says so:
+// with the engine's words where it gives them, else naming the line the
+// checker knows, also when the engine waits on its own dialog first.
 TEST(QtForm, TriesTheChangelogInTheGameWithF5) {
   const auto base = std::filesystem::temp_directory_path() /
                     ("varnholt-qt-try-" + std::to_string(QCoreApplication::applicationPid()));
@@ -809,22 +822,37 @@ TEST(QtForm, TriesTheChangelogInTheGameWithF5) {
       setenv("PATH", path.c_str(), 1);
       unsetenv("VARNHOLT_STANDIN_RECORD");
       unsetenv("VARNHOLT_STANDIN_ERROR");
+      unsetenv("VARNHOLT_STANDIN_MODE");
       std::filesystem::remove_all(folder);
     }
   } undo{pathBefore, base};
   const std::string changelog = "==New Maps\n-Added MAP01";
+  const std::string words =
+      " (status 255): Script error, \"changelog.pk3:menudef.changelog\" line 7: Expected '{'";
+  const std::string noWords =
+      " (status 255): the engine said nothing of why here (GZDoom and UZDoom show it in a window "
+      "of their own); the likely cause: line 1: the section name \"New Maps\"";
   struct Case {
     const char* name;
-    const char* error;  // the stand-in's script error, or none
+    const char* mode;    // the stand-in's, or none for an engine that loads it
+    std::string listed;  // what the row says after kGameStopped (its start, without words)
   };
-  for (const Case& c : {Case{"loads", nullptr}, Case{"stops on a script error", "Expected '{'"}}) {
+  const Case cases[] = {
+      {"loads", nullptr, ""},
+      {"Zandronum", "zandronum", words},
+      {"GZDoom without a dialog", "gzdoom-nobox", words},
+      {"GZDoom's own dialog", "gzdoom-dialog", noWords},
+      {"GZDoom with kdialog", "gzdoom-kdialog", noWords},
+  };
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const auto record = base / "record";
     std::filesystem::remove_all(record);
     std::filesystem::create_directories(record);
     setenv("VARNHOLT_STANDIN_RECORD", record.c_str(), 1);
-    if (c.error != nullptr) {
-      setenv("VARNHOLT_STANDIN_ERROR", c.error, 1);
+    if (c.mode != nullptr) {
+      setenv("VARNHOLT_STANDIN_ERROR", "Expected '{'", 1);
+      setenv("VARNHOLT_STANDIN_MODE", c.mode, 1);
     } else {
       unsetenv("VARNHOLT_STANDIN_ERROR");
     }
@@ -832,27 +860,37 @@ TEST(QtForm, TriesTheChangelogInTheGameWithF5) {
     std::filesystem::path folder;
     const auto folderGone = [&] { return !folder.empty() && !std::filesystem::exists(folder); };
     QString listed;
+    std::size_t listedLine = 0;
     const auto listedNow = [&](QWidget& form) {
       auto* list = part<QListWidget>(&form, kProblemsKey);
       listed = list->count() > 0 ? list->item(0)->text() : QString();
+      listedLine = list->count() > 0 ? list->item(0)->data(Qt::UserRole).toULongLong() : 0;
       return listed.startsWith(QString::fromUtf8(kGameStopped));
     };
+    const bool dialog = c.mode != nullptr && std::string_view(c.mode) == "gzdoom-dialog";
+    bool stillRunning = false;  // GZDoom's way: running on while its dialog is open
+    bool exited = false;
     std::vector<Step> steps{[&](QWidget& form) {
-                              boxOf(form)->setText(QString::fromStdString(changelog));
-                              QTest::keyClick(&form, Qt::Key_F5);
-                            },
-                            [&](QWidget&) {
-                              started =
-                                  until([&] { return std::filesystem::exists(record / "done"); });
-                              const auto arguments = linesOf(record / "arguments");
-                              if (arguments.size() > 1) {
-                                folder = std::filesystem::path(arguments[1]).parent_path();
-                              }
-                            }};
-    // The form learns of the game's end between steps, a few times a second.
-    for (int i = 0; i < 40; ++i) {
+      boxOf(form)->setText(QString::fromStdString(changelog));
+      QTest::keyClick(&form, Qt::Key_F5);
+    }};
+    // The question is answered, the engine starts, and the form learns of
+    // its end, between steps, a few times a second: a step that waited
+    // long would hold the form's own loop.
+    for (int i = 0; i < 60; ++i) {
       steps.push_back([&](QWidget& form) {
-        const bool seen = folderGone() && (c.error == nullptr || listedNow(form));
+        if (!started && std::filesystem::exists(record / "done")) {
+          started = true;
+          const auto arguments = linesOf(record / "arguments");
+          if (arguments.size() > 1) folder = std::filesystem::path(arguments[1]).parent_path();
+        }
+        if (dialog && !exited && std::filesystem::exists(record / "dialog")) {
+          QTest::qWait(600);  // longer than the form takes to look
+          stillRunning = !folderGone() && !listedNow(form);
+          std::ofstream(record / "exit").put('\n');  // its Exit
+          exited = true;
+        }
+        const bool seen = folderGone() && (c.mode == nullptr || listedNow(form));
         if (!seen) QTest::qWait(100);
       });
     }
@@ -860,7 +898,9 @@ TEST(QtForm, TriesTheChangelogInTheGameWithF5) {
       listedNow(form);
       click(form, kCancel);
     });
-    runProgram(steps);
+    const ShownResult shown = runProgram(steps, {}, {std::string(kTryAsItIs), "Discard"});
+    ASSERT_EQ(shown.questions.size(), 2u);
+    EXPECT_EQ(shown.questions[0].toStdString(), kWillStopTitle);
     ASSERT_TRUE(started) << "the stand-in engine did not start";
     const auto arguments = linesOf(record / "arguments");
     ASSERT_EQ(arguments.size(), 4u);
@@ -870,14 +910,92 @@ TEST(QtForm, TriesTheChangelogInTheGameWithF5) {
     EXPECT_EQ(arguments[3], "v1aChangelog");
     EXPECT_EQ(test::fileBytes(record / "changelog.pk3"), test::converterPk3(changelog));
     EXPECT_TRUE(folderGone()) << "the try's folder outlived the game";
-    if (c.error != nullptr) {
-      EXPECT_EQ(listed.toStdString(),
-                std::string(kGameStopped) +
-                    "Script error, \"changelog.pk3:menudef.changelog\" line 7: Expected '{'");
-    } else {
+    if (dialog) {
+      EXPECT_TRUE(stillRunning) << "the stand-in did not wait on its dialog";
+    }
+    if (c.listed.empty()) {
       EXPECT_FALSE(listed.startsWith(QString::fromUtf8(kGameStopped))) << listed.toStdString();
+    } else {
+      EXPECT_TRUE(listed.toStdString().starts_with(std::string(kGameStopped) + c.listed))
+          << listed.toStdString();
+      EXPECT_EQ(listedLine, c.listed == noWords ? 1u : 0u);
     }
   }
+}
+
+// A problem that an option mends has a button for it on its row; pressing
+// it turns the option on and the problem goes.
+TEST(QtForm, AProblemRowTurnsOnWhatMendsIt) {
+  bool checkedAfter = false;
+  int mendsBefore = 0;
+  int mendsAfter = -1;
+  const auto mends = [](QWidget& form) {
+    return static_cast<int>(part<QListWidget>(&form, kProblemsKey)
+                                ->findChildren<QPushButton*>(QString::fromUtf8(kTurnOnSafe))
+                                .size());
+  };
+  runProgram({[&](QWidget& form) { boxOf(form)->setText("==New Maps\n-Added MAP01"); }, rest,
+              untilProblemsShown,
+              [&](QWidget& form) {
+                until([&] { return mends(form) > 0; });
+                mendsBefore = mends(form);
+                auto* list = part<QListWidget>(&form, kProblemsKey);
+                auto buttons = list->findChildren<QPushButton*>(QString::fromUtf8(kTurnOnSafe));
+                if (!buttons.empty()) {
+                  EXPECT_FALSE(buttons.front()->accessibleDescription().isEmpty());
+                  // In sight, at the row's right end.
+                  const QRect shown = buttons.front()->rect().translated(
+                      buttons.front()->mapTo(list->viewport(), QPoint()));
+                  EXPECT_TRUE(list->viewport()->rect().contains(shown));
+                  QTest::mouseClick(buttons.front(), Qt::LeftButton);
+                }
+              },
+              rest,
+              [&](QWidget& form) {
+                until([&] { return mends(form) == 0; });
+                mendsAfter = mends(form);
+                checkedAfter = part<QCheckBox>(&form, kSafeKey)->isChecked();
+                click(form, kCancel);
+              }},
+             {}, {"Discard"});
+  EXPECT_EQ(mendsBefore, 1);
+  EXPECT_EQ(mendsAfter, 0);
+  EXPECT_TRUE(checkedAfter);
+}
+
+// The form's choices and the window's size come back at the next start;
+// the text fields and the changelog do not.
+TEST(QtForm, ChoicesAndSizeSurviveARestart) {
+  const QString engine = "Zandronum";
+  QSize size;
+  runProgram({[&](QWidget& form) {
+    part<QComboBox>(&form, kEngineKey)->setCurrentText(engine);
+    part<QComboBox>(&form, kScreenKey)->setCurrentText("1366x768");
+    part<QCheckBox>(&form, kWrapKey)->setChecked(true);
+    part<QLineEdit>(&form, kModKey)->setText("/mods/mine.pk3");
+    part<QLineEdit>(&form, kVersionKey)->setText("v9");
+    form.resize(form.size() - QSize(40, 30));
+    size = form.size();
+    click(form, kCancel);
+  }});
+  QString kept[5];
+  QSize keptSize;
+  keepChoicesOnce = true;
+  runProgram({[&](QWidget& form) {
+    kept[0] = part<QComboBox>(&form, kEngineKey)->currentText();
+    kept[1] = part<QComboBox>(&form, kScreenKey)->currentText();
+    kept[2] = part<QCheckBox>(&form, kWrapKey)->isChecked() ? "1" : "0";
+    kept[3] = part<QLineEdit>(&form, kModKey)->text();
+    kept[4] = part<QLineEdit>(&form, kVersionKey)->text();
+    keptSize = form.size();
+    click(form, kCancel);
+  }});
+  EXPECT_EQ(kept[0], engine);
+  EXPECT_EQ(kept[1], "1366x768");
+  EXPECT_EQ(kept[2], "1");
+  EXPECT_EQ(kept[3], "/mods/mine.pk3");
+  EXPECT_EQ(kept[4], "v1a");
+  EXPECT_EQ(keptSize, size);
 }
 
 }  // namespace
@@ -885,6 +1003,16 @@ TEST(QtForm, TriesTheChangelogInTheGameWithF5) {
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // What the program keeps between sessions goes to a folder of the tests'
+  // own, never to the user's settings.
+  const auto settings =
+      std::filesystem::temp_directory_path() / ("varnholt-qt-settings-" + std::to_string(getpid()));
+  std::filesystem::remove_all(settings);
+  qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(settings.string()));
+  const struct Gone {
+    const std::filesystem::path& folder;
+    ~Gone() { std::filesystem::remove_all(folder); }
+  } gone{settings};
   QApplication app(argc, argv);
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

@@ -190,6 +190,7 @@ class Workbench {
     problems_.clear();
     problemLines_.clear();
     problemEnds_.clear();
+    problemMends_.clear();
     problemText_.clear();
     // The last rows go in lay(), so that freeing them is not the problems'
     // wait.
@@ -278,6 +279,9 @@ class Workbench {
   val problemLines() const { return viewOf(problemLines_); }
   val problemEnds() const { return viewOf(problemEnds_); }
   val problemText() const { return viewOf(problemText_); }
+  // Each problem's mend: 0 for none, 1 for safe identifiers, 2 for texts as
+  // typed (Mend's order).
+  val problemMends() const { return viewOf(problemMends_); }
 
   // --cvarinfo's output, or its message when it cannot write one.
   val cvarinfo() const {
@@ -444,6 +448,7 @@ class Workbench {
     problemLines_.push_back(static_cast<std::uint32_t>(problem.line));
     problemText_ += problem.message;
     problemEnds_.push_back(static_cast<std::uint32_t>(problemText_.size()));
+    problemMends_.push_back(static_cast<std::uint8_t>(problem.mend));
   }
 
   static val success(const std::string& text) {
@@ -474,6 +479,7 @@ class Workbench {
   std::vector<std::uint32_t> outputLines_;
   std::vector<std::uint32_t> problemLines_;
   std::vector<std::uint32_t> problemEnds_;
+  std::vector<std::uint8_t> problemMends_;
   std::string problemText_;
   std::vector<MenuProblem> problems_;  // as the engine names their lines
   std::vector<GameRow> rows_;
@@ -546,6 +552,7 @@ EMSCRIPTEN_BINDINGS(varnholt) {
       .function("outputLines", &Workbench::outputLines)
       .function("problemLines", &Workbench::problemLines)
       .function("problemEnds", &Workbench::problemEnds)
+      .function("problemMends", &Workbench::problemMends)
       .function("problemText", &Workbench::problemText)
       .function("cvarinfo", &Workbench::cvarinfo)
       .function("keyconf", &Workbench::keyconf)

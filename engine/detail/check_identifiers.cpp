@@ -20,7 +20,8 @@ void checkSectionName(const ConversionPlan& plan, std::size_t line, std::string_
                      describeCharacter(name[*end]) +
                      ", where the engine ends a value list's name: the mod fails to load with a "
                      "script error (\"Expected '{'\"). Use only letters, digits and \"_\" in "
-                     "section names, or turn on safe identifiers.");
+                     "section names, or turn on safe identifiers.",
+                 Effect{true, Mend::SafeIdentifiers});
   }
 }
 
@@ -54,7 +55,8 @@ void SectionRuns::finishRun(const ConversionPlan& plan, ProblemList& problems) {
                      "\" on, are also those of the section at line " + std::to_string(**earlier) +
                      " (the engine compares names without regard to case): in the game the "
                      "earlier section's lines show this section's texts. Give one of the two "
-                     "another name, or turn on safe identifiers.");
+                     "another name, or turn on safe identifiers.",
+                 Effect{false, Mend::SafeIdentifiers});
   }
   if (run.usesZero && !seen.zero) seen.zero = run.line;
   if (usesItems && !seen.items) seen.items = run.line;

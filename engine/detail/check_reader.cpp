@@ -214,22 +214,27 @@ void ReaderCheck::quotesAndBackslashes(std::size_t line, const LineWriting& writ
       message += ".";
     }
     problems.add(line, ProblemKind::QuoteInText,
-                 message + " Write \\\" for a quote, or turn on texts as typed.");
+                 message + " Write \\\" for a quote, or turn on texts as typed.",
+                 Effect{!after.loads, Mend::AsTyped});
     break;
   }
   if (const auto sequence = readerBytes ? firstDecodedSequence(text, firstEscaped) : std::nullopt) {
-    problems.addPerEngine(line, ProblemKind::BackslashInText, [&](const EngineProfile& engine) {
-      return std::optional<std::string>(
-          "the text holds \"" + std::string(*sequence) +
-          "\", which the engine decodes: in the game it " + shownAs(*sequence, engine) +
-          " (\"C:\\Games\" shows as \"C:Games\"). Write \\\\ for a backslash, or turn on "
-          "texts as typed.");
-    });
+    problems.addPerEngine(
+        line, ProblemKind::BackslashInText,
+        [&](const EngineProfile& engine) {
+          return std::optional<std::string>(
+              "the text holds \"" + std::string(*sequence) +
+              "\", which the engine decodes: in the game it " + shownAs(*sequence, engine) +
+              " (\"C:\\Games\" shows as \"C:Games\"). Write \\\\ for a backslash, or turn on "
+              "texts as typed.");
+        },
+        Effect{false, Mend::AsTyped});
   }
   if ((text.empty() ? before : text.back()) == '\\') {
     problems.add(line, ProblemKind::FinalBackslash,
                  "the line's value text ends with a backslash, which escapes its closing quote: "
-                 "the mod fails to load. Remove the backslash, or turn on texts as typed.");
+                 "the mod fails to load. Remove the backslash, or turn on texts as typed.",
+                 Effect{true, Mend::AsTyped});
   }
 }
 

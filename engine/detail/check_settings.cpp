@@ -16,13 +16,15 @@ void checkSettings(const ConversionPlan& plan, ProblemList& problems) {
         "the version name \"" + version + "\" holds " + describeCharacter(version[*end]) +
             ", where the engine ends a value list's name: the mod fails to load with a "
             "script error (\"Expected '{'\"). Use only letters, digits and \"_\" in it, or "
-            "turn on safe identifiers.");
+            "turn on safe identifiers.",
+        Effect{true, Mend::SafeIdentifiers});
   }
   if (hasBareQuote(version)) {
     problems.add(
         0, ProblemKind::QuoteInText,
         "the version name holds a double quote, which ends the menu's name and title early: "
-        "the mod fails to load. Remove the quote from the version name.");
+        "the mod fails to load. Remove the quote from the version name.",
+        Effect{true, Mend::None});
   }
   if (version.starts_with('$')) {
     problems.add(0, ProblemKind::LanguageLookup,
@@ -42,7 +44,8 @@ void checkSettings(const ConversionPlan& plan, ProblemList& problems) {
     problems.add(0, ProblemKind::BadCvar,
                  "the dummy console variable \"" + cvar +
                      "\" holds a double quote or ends with a backslash, which ends its string "
-                     "wrongly: the mod fails to load. Use only letters, digits and \"_\" in it.");
+                     "wrongly: the mod fails to load. Use only letters, digits and \"_\" in it.",
+                 Effect{true, Mend::None});
   } else if (const auto why = cvarinfoProblem(cvar)) {
     problems.add(0, ProblemKind::BadCvar,
                  "CVARINFO cannot define the dummy console variable \"" + cvar + "\" (" + *why +
@@ -56,7 +59,8 @@ void checkSettings(const ConversionPlan& plan, ProblemList& problems) {
           0, ProblemKind::QuoteInText,
           std::string("the ") + name +
               " holds a double quote, which ends every value text it starts early: the mod "
-              "fails to load. Write \\\" for a quote.");
+              "fails to load. Write \\\" for a quote.",
+          Effect{true, Mend::None});
     }
     if (endsWithLoneBackslash(*prefix)) {
       problems.add(0, ProblemKind::PrefixBackslash,

@@ -4,10 +4,11 @@
 
 namespace varnholt::detail {
 
-void ProblemList::add(std::size_t line, ProblemKind kind, std::string message, EngineSet where) {
+void ProblemList::add(std::size_t line, ProblemKind kind, std::string message, EngineSet where,
+                      Effect effect) {
   if (where.empty()) return;
   if (!(where == chosen_)) message.insert(0, onEngines(where));
-  held_.push_back({line, kind, std::move(message), where});
+  held_.push_back({line, kind, std::move(message), where, effect.stopsGame, effect.mend});
 }
 
 const std::string& ProblemList::onEngines(EngineSet where) {

@@ -49,6 +49,13 @@ class EngineTexts {
   std::vector<std::pair<std::string, EngineSet>> texts_;
 };
 
+// What a problem does beyond its text: whether it stops the game at start,
+// and the option that mends it.
+struct Effect {
+  bool stopsGame = false;
+  Mend mend = Mend::None;
+};
+
 class ProblemList {
  public:
   ProblemList(EngineSet chosen, const ProblemSink& sink) : chosen_(chosen), sink_(sink) {}
@@ -57,9 +64,10 @@ class ProblemList {
 
   // A problem of the engines `where` (of the chosen ones); one that not all
   // chosen engines have names them first ("on Zandronum and ZDoom: ").
-  void add(std::size_t line, ProblemKind kind, std::string message, EngineSet where);
-  void add(std::size_t line, ProblemKind kind, std::string message) {
-    add(line, kind, std::move(message), chosen_);
+  void add(std::size_t line, ProblemKind kind, std::string message, EngineSet where,
+           Effect effect = {});
+  void add(std::size_t line, ProblemKind kind, std::string message, Effect effect = {}) {
+    add(line, kind, std::move(message), chosen_, effect);
   }
   // A problem of the engines `where` whose message names them itself.
   void addNaming(std::size_t line, ProblemKind kind, std::string message, EngineSet where) {
@@ -70,7 +78,7 @@ class ProblemList {
   // one engine, or no value where that engine has none; engines that share
   // a message share one problem.
   template <typename Message>
-  void addPerEngine(std::size_t line, ProblemKind kind, Message message) {
+  void addPerEngine(std::size_t line, ProblemKind kind, Message message, Effect effect = {}) {
     EngineTexts found;
     for (const EngineProfile& engine : engineProfiles()) {
       if (!chosen_.has(engine.engine)) continue;
@@ -78,7 +86,7 @@ class ProblemList {
         found.add(std::move(*text), EngineSet(engine.engine));
       }
     }
-    for (auto& [text, where] : found.entries()) add(line, kind, std::move(text), where);
+    for (auto& [text, where] : found.entries()) add(line, kind, std::move(text), where, effect);
   }
 
   // Hands on the problems held so far, in line order (stable, so a line's

@@ -113,7 +113,7 @@ for (const engine of engines) {
         assert.deepEqual(await problems(page), run.warnings);
         assert.deepEqual(run.warnings.map((w) => w.match(/^line (\d+)/)[1]), ['7', '9']);
         for (const [item, line] of [[1, 8], [0, 7]]) {
-          await page.click(`#problems li:nth-child(${item + 1}) button`);
+          await page.click(`#problems li:nth-child(${item + 1}) button[data-line]`);
           assert.equal(await cursorLine(), line, JSON.stringify(lineBreak));
         }
       }
@@ -125,7 +125,7 @@ for (const engine of engines) {
       const run = convert([], {input: fixture('keep_a_changelog.md'), name: 'CHANGELOG.md'});
       assert.deepEqual(await problems(page), run.warnings);
       const line = Number(run.warnings[0].match(/^line (\d+)/)[1]);
-      await page.click('#problems li:first-child button');
+      await page.click('#problems li:first-child button[data-line]');
       assert.equal(await cursorLine(), line);
     });
 

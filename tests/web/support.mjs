@@ -108,7 +108,7 @@ export async function problems(page) {
     if (!more) break;
     await new Promise((resolve) => setTimeout(resolve, 50));
   }
-  return page.evaluate(() => [...document.querySelectorAll('#problems li button')].map((b) => b.textContent));
+  return page.evaluate(() => [...document.querySelectorAll('#problems li button[data-line]')].map((b) => b.textContent));
 }
 
 // The file `click` downloads, as {name, bytes}; none when it gives no

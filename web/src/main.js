@@ -4,6 +4,7 @@
 import {Text} from '@codemirror/state';
 import workerSource from 'varnholt-worker';
 import {Bridge} from './bridge.js';
+import {keepChoices, restoreChoices} from './choices.js';
 import {createEditor} from './editor.js';
 import {Glyphs} from './glyphs.js';
 import {GamePreview} from './preview.js';
@@ -244,6 +245,10 @@ function showSmall(id, piece) {
 
 // --- problems ---------------------------------------------------------------
 
+// The option that mends a problem, by the converter's number for it, and
+// its button's text.
+const mends = [null, ['safeIdentifiers', 'Turn on safe identifiers'], ['asTyped', 'Turn on texts as typed']];
+
 function problemLabel(result, i) {
   const begin = i === 0 ? 0 : result.problemEnds[i - 1];
   const message = decoder.decode(result.problemText.subarray(begin, result.problemEnds[i]));
@@ -271,6 +276,16 @@ function showProblems(result) {
       button.textContent = problemLabel(result, shown);
       button.dataset.line = result.problemLines[shown];
       item.append(button);
+      const mend = mends[result.problemMends?.[shown] ?? 0];
+      if (mend) {
+        const turnOn = document.createElement('button');
+        turnOn.type = 'button';
+        turnOn.className = 'mend';
+        turnOn.dataset.mend = mend[0];
+        turnOn.textContent = mend[1];
+        turnOn.setAttribute('aria-describedby', button.id = `problem-${shown}`);
+        item.append(turnOn);
+      }
       items.push(item);
     }
     more.remove();
@@ -299,6 +314,13 @@ function showProblems(result) {
 }
 
 $('problems').addEventListener('click', (event) => {
+  const mend = event.target.closest('button[data-mend]');
+  if (mend) {
+    $(mend.dataset.mend).checked = true;
+    keepChoices($);
+    refresh();
+    return;
+  }
   const button = event.target.closest('button[data-line]');
   const line = Number(button?.dataset.line);
   if (!line || !state.result) return;
@@ -504,6 +526,7 @@ fill($('input'), [['changelog', catalogue.names.inputChangelog], ['markdown', ca
 fill($('engine'), [...catalogue.engines.map((e) => [e.key, e.name]), ['all', catalogue.names.allEngines]]);
 fill($('screen'), [['', catalogue.names.usualScreens], ...catalogue.screens.map((s) => [s, s])]);
 for (const id of textFields) $(id).value = catalogue.defaults[id];
+restoreChoices($);
 
 const editor = createEditor($('editor'), {
   text: catalogue.forwardSample,
@@ -526,6 +549,9 @@ const outputs = {main: new TextView($('menudef')), cvarinfo: new TextView($('cva
 
 for (const id of [...textFields, ...checkFields, 'engine', 'screen', 'input']) {
   $(id).addEventListener('input', refresh);
+}
+for (const id of [...checkFields, 'engine', 'screen', 'input']) {
+  $(id).addEventListener('change', () => keepChoices($));
 }
 
 async function copy(view, what) {

@@ -169,15 +169,16 @@ function convert({gen, options}) {
   const problemLines = copy(bench.problemLines());
   const problemEnds = copy(bench.problemEnds());
   const problemText = copy(bench.problemText());
+  const problemMends = copy(bench.problemMends());
   const lineStarts = options.markdown && !options.toChangelog ? null : mirror.lineStarts?.slice() ?? null;
   const result = {
-    gen, error, problemLines, problemEnds, problemText, lineStarts,
+    gen, error, problemLines, problemEnds, problemText, problemMends, lineStarts,
     cvarinfo: options.toChangelog ? null : bench.cvarinfo(),
     keyconf: options.toChangelog ? null : bench.keyconf(),
     ms: performance.now() - started,
     encodeMs: encoded - started,
   };
-  const transfer = [problemLines, problemEnds, problemText].map((a) => a.buffer);
+  const transfer = [problemLines, problemEnds, problemText, problemMends].map((a) => a.buffer);
   if (lineStarts) transfer.push(lineStarts.buffer);
   return {result, transfer};
 }
