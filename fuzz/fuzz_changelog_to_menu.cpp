@@ -154,7 +154,15 @@ void checkWrapComesBack(const ConversionSettings& drawn,
   ConversionSettings whole = wrapped;
   whole.wrapRoom = 0;
   whole.wrapToScreens = false;
-  for (std::string_view line : lines) {
+  // The lines warned about for a row that starts with a dash.
+  std::vector<bool> warned(lines.size() + 1);
+  if (wrapped.wrapRoom > 0) {
+    for (const MenuProblem& problem : findMenuProblems(wrapped, lines)) {
+      if (problem.kind == ProblemKind::RowReadsAsItem) warned[problem.line] = true;
+    }
+  }
+  for (std::size_t number = 1; number <= lines.size(); ++number) {
+    const std::string_view line = lines[number - 1];
     if (line.empty()) continue;
     const std::string_view one[] = {line};
     const std::string menu = changelogToMenu(wrapped, one);
@@ -188,11 +196,7 @@ void checkWrapComesBack(const ConversionSettings& drawn,
         }
       }
     }
-    const auto problems = findMenuProblems(wrapped, one);
-    require(dashRow == std::any_of(problems.begin(), problems.end(),
-                                   [](const MenuProblem& p) {
-                                     return p.kind == ProblemKind::RowReadsAsItem;
-                                   }),
+    require(dashRow == warned[number],
             "a continuation row starts with a dash exactly where it is warned");
     for (std::string_view list : lists) {
       const std::size_t open = list.find("{0, \"");
