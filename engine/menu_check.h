@@ -41,6 +41,7 @@ enum class ProblemKind {
   ModConflict,          // the mod's own lumps clash with the files written into it
   MarkdownLeftOut,      // what a Markdown changelog holds that the game cannot show
   FrameCut,             // the menu's frame passes the screen's edges in a chosen engine
+  RowReadsAsItem,       // a wrapped line's continuation row starts with a dash
 };
 
 // The form's option that, turned on, takes a problem away.

@@ -126,13 +126,8 @@ std::size_t centredRowRoom(const EngineProfile& engine, const GameScreen& screen
   return step > 0 ? static_cast<std::size_t>(screen.width / step) : SIZE_MAX;
 }
 
-namespace {
-
-// Steps `i` over the colour code whose 0x1C stands at `i`: "[Name]" or the
-// character after it, which the classic engines draw when it is the text's
-// very last byte and no colour letter they know.
-void skipColourCode(std::string_view drawn, std::size_t& i, const ValueFontMetrics& font) {
-  ++i;
+std::size_t colourCodeEnd(std::string_view drawn, std::size_t at, const ValueFontMetrics& font) {
+  std::size_t i = at + 1;
   const bool classic = font.engine().font == ValueFont::IwadSmallFont;
   if (i < drawn.size() && drawn[i] == '[') {
     const std::size_t close = drawn.find(']', i);
@@ -141,29 +136,14 @@ void skipColourCode(std::string_view drawn, std::size_t& i, const ValueFontMetri
              !(classic && i + 1 == drawn.size() && !font.knowsColourLetter(drawn[i]))) {
     nextCodePoint(drawn, i);
   }
+  return i;
 }
-
-// Calls `visit(c, bytes)` for each character the engine draws of `drawn`,
-// its colour codes left out.
-template <class Visit>
-void forEachDrawn(std::string_view drawn, const ValueFontMetrics& font, Visit visit) {
-  for (std::size_t i = 0; i < drawn.size();) {
-    if (drawn[i] == '\x1c') {
-      skipColourCode(drawn, i, font);
-      continue;
-    }
-    const std::size_t start = i;
-    const char32_t c = nextCodePoint(drawn, i);
-    visit(c, drawn.substr(start, i - start));
-  }
-}
-
-}  // namespace
 
 int advanceOf(std::string_view drawn, const ValueFontMetrics& font) {
   int units = 0;
-  forEachDrawn(drawn, font,
-               [&](char32_t c, std::string_view bytes) { units += font.glyph(bytes, c).advance; });
+  forEachDrawnCharacter(drawn, font, [&](char32_t c, std::string_view bytes) {
+    units += font.glyph(bytes, c).advance;
+  });
   return units;
 }
 
@@ -175,7 +155,7 @@ TextFit fitInRoom(std::string_view drawn, const ValueFontMetrics& font, int room
   TextFit fit;
   int used = 0;
   bool overflowed = false;
-  forEachDrawn(drawn, font, [&](char32_t c, std::string_view bytes) {
+  forEachDrawnCharacter(drawn, font, [&](char32_t c, std::string_view bytes) {
     ++characters;
     if (c == '\n') {
       used = 0;

@@ -19,6 +19,7 @@
 
 #include "engine/engine_profile.h"
 #include "engine/game_font.h"
+#include "engine/text_ops.h"
 
 namespace varnholt {
 
@@ -56,6 +57,26 @@ int entryRoom(const EngineProfile& engine, const GameScreen& screen);
 std::size_t centredRowShown(const EngineProfile& engine, const GameScreen& screen, int advance,
                             std::size_t count);
 std::size_t centredRowRoom(const EngineProfile& engine, const GameScreen& screen, int advance);
+
+// Where the colour code whose 0x1C stands at `at` of a drawn text ends:
+// after "[Name]" or the character after the 0x1C, which the classic engines
+// draw when it is the text's very last byte and no colour letter they know.
+std::size_t colourCodeEnd(std::string_view drawn, std::size_t at, const ValueFontMetrics& font);
+
+// Calls `visit(c, bytes)` for each character the engine draws of `drawn`,
+// its colour codes left out; `bytes` is the character's part of `drawn`.
+template <class Visit>
+void forEachDrawnCharacter(std::string_view drawn, const ValueFontMetrics& font, Visit visit) {
+  for (std::size_t i = 0; i < drawn.size();) {
+    if (drawn[i] == '\x1c') {
+      i = colourCodeEnd(drawn, i, font);
+      continue;
+    }
+    const std::size_t start = i;
+    const char32_t c = nextCodePoint(drawn, i);
+    visit(c, drawn.substr(start, i - start));
+  }
+}
 
 // How many of a text's visible characters the game shows whole in `room`
 // units, and how many it has, both up to its last character that is not a

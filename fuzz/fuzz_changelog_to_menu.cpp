@@ -140,8 +140,9 @@ void checkAsTypedComesBack(const ConversionSettings& drawn,
 }
 
 // Wrapped with sound settings, every line comes back exactly wherever it
-// does unwrapped (always as typed), and every row has room in the game or
-// holds a single character after its indent.
+// does unwrapped (always as typed), every row has room in the game or
+// holds a single character after its indent, and a continuation row that
+// starts with a dash (and reads as an item) is warned about.
 void checkWrapComesBack(const ConversionSettings& drawn,
                         const std::vector<std::string_view>& lines) {
   ConversionSettings wrapped = soundSettings(drawn);
@@ -153,7 +154,15 @@ void checkWrapComesBack(const ConversionSettings& drawn,
   ConversionSettings whole = wrapped;
   whole.wrapRoom = 0;
   whole.wrapToScreens = false;
-  for (std::string_view line : lines) {
+  // The lines warned about for a row that starts with a dash.
+  std::vector<bool> warned(lines.size() + 1);
+  if (wrapped.wrapRoom > 0) {
+    for (const MenuProblem& problem : findMenuProblems(wrapped, lines)) {
+      if (problem.kind == ProblemKind::RowReadsAsItem) warned[problem.line] = true;
+    }
+  }
+  for (std::size_t number = 1; number <= lines.size(); ++number) {
+    const std::string_view line = lines[number - 1];
     if (line.empty()) continue;
     const std::string_view one[] = {line};
     const std::string menu = changelogToMenu(wrapped, one);
@@ -163,14 +172,44 @@ void checkWrapComesBack(const ConversionSettings& drawn,
       require(menuToChangelog(wrapped, lists) == line, "wrapped rows join into the line");
     }
     if (wrapped.wrapRoom == 0) continue;  // rows fit the screens: the warnings check that
+    bool dashRow = false;
+    for (std::size_t row = 1; row < lists.size(); ++row) {
+      const std::string_view list = lists[row];
+      const std::size_t open = list.find("{0, \"");
+      if (open == std::string_view::npos || !list.ends_with("\"}")) continue;
+      const std::string drawn = detail::decodeEngineText(
+          detail::scannedString(list.substr(open + 5, list.size() - open - 7)));
+      // The first character shown that is no blank, past the colour codes.
+      for (std::size_t i = 0; i < drawn.size();) {
+        if (drawn[i] == '\x1c') {
+          const std::size_t close = drawn.find(']', i);
+          if (i + 1 < drawn.size() && drawn[i + 1] == '[') {
+            i = close == std::string::npos ? drawn.size() : close + 1;
+          } else if (++i < drawn.size()) {
+            nextCodePoint(drawn, i);
+          }
+        } else if (drawn[i] == ' ') {
+          ++i;
+        } else {
+          dashRow = dashRow || drawn[i] == '-';
+          break;
+        }
+      }
+    }
+    require(dashRow == warned[number],
+            "a continuation row starts with a dash exactly where it is warned");
     for (std::string_view list : lists) {
       const std::size_t open = list.find("{0, \"");
       require(open != std::string_view::npos && list.ends_with("\"}"), "a row is a value list");
       const std::string_view written = list.substr(open + 5, list.size() - open - 7);
-      const TextFit fit =
-          fitInRoom(detail::decodeEngineText(detail::scannedString(written)),
-                    ValueFontMetrics(profileOf(Engine::GZDoom), freedoomFont()), wrapped.wrapRoom);
-      require(!fit.cut() || fit.total <= 3, "a row has room");
+      const std::string drawn = detail::decodeEngineText(detail::scannedString(written));
+      const TextFit fit = fitInRoom(
+          drawn, ValueFontMetrics(profileOf(Engine::GZDoom), freedoomFont()), wrapped.wrapRoom);
+      // Or it holds one character after its indent, and the backslashes
+      // before it, which cannot end a row.
+      const auto backslashes =
+          static_cast<std::size_t>(std::count(drawn.begin(), drawn.end(), '\\'));
+      require(!fit.cut() || fit.total <= 3 + backslashes, "a row has room");
     }
   }
 }

@@ -640,6 +640,37 @@ TEST(Cli, WarnsPerEngine) {
   EXPECT_EQ(back.out, "==S\n-mods\\changelog.pk3");
 }
 
+// In every engine a continuation row starting with "-" reads as an item of
+// its own: the row breaks at an earlier blank, the way back joins it byte
+// for byte, and a row that cannot avoid the dash is warned about.
+TEST(Cli, WrapKeepsADashOffAContinuationRow) {
+  const std::string changelog =
+      "==Installation\n-Portable builds: D:\\Doom\\tools\\launcher.exe -file changelog.pk3";
+  const std::vector<std::string> options = {"--engine=all", "--safe-identifiers", "--as-typed",
+                                            "--wrap"};
+  const auto wrapped = runWith(options, changelog);
+  EXPECT_EQ(wrapped.err, "");
+  EXPECT_NE(wrapped.out.find("{0, \"\\cj-Portable builds: \"}\n"
+                             "OptionValue v1aInstallation_1_w1{0, \"\\cj  D:\\\\Doom"),
+            std::string::npos)
+      << wrapped.out;
+  EXPECT_EQ(wrapped.out.find("\\cj  -"), std::string::npos) << wrapped.out;
+  std::vector<std::string> back = {"--to-changelog"};
+  back.insert(back.end(), options.begin(), options.end());
+  const std::string lists = wrapped.out.substr(wrapped.out.find("\n}\n") + 4);
+  EXPECT_EQ(runWith(back, lists).out, changelog);
+
+  const auto dashes = runWith({"--wrap=6"}, "==S\n-x ----------");
+  EXPECT_EQ(dashes.status, 0);
+  EXPECT_NE(dashes.err.find("line 2: warning: row 3 of the wrapped line starts with \"-\", so in "
+                            "the game it reads as an item of its own"),
+            std::string::npos)
+      << dashes.err << dashes.out;
+  EXPECT_EQ(
+      runWith({"--to-changelog", "--wrap"}, dashes.out.substr(dashes.out.find("\n}\n") + 4)).out,
+      "==S\n-x ----------");
+}
+
 TEST(Cli, WrapsLongLinesAndJoinsThemBack) {
   const std::string changelog = "==S\n-" + std::string(70, 'a') + " tail\n-short";
   const auto plain = runWith({}, changelog);

@@ -63,6 +63,8 @@ std::string kindName(ProblemKind kind) {
       return "MarkdownLeftOut";
     case ProblemKind::FrameCut:
       return "FrameCut";
+    case ProblemKind::RowReadsAsItem:
+      return "RowReadsAsItem";
   }
   return "?";
 }

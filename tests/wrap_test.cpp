@@ -2,6 +2,7 @@
 // room in the game, and that the way back joins them into the line again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -61,6 +62,26 @@ TEST(Wrap, BreaksAfterBlanksAndNeverInsideASequence) {
       {"a colour code takes no room and stays whole", "-ab\\cgcd", 4, {"-ab\\cgc", "  d"}},
       {"no row ends with a backslash", "-abc\\\\d", 5, {"-abc", "  \\\\d"}},
       {"double-width characters", "-\u65e5\u65e5\u65e5", 5, {"-\u65e5", "  \u65e5", "  \u65e5"}},
+      // Escapes the engine decodes into the bytes of one character ("é")
+      // are that one character, kept on one row.
+      {"escaped bytes of one character", "-ab\\xc3\\xa9cd", 4, {"-ab\\xc3\\xa9", "  cd"}},
+      // A stray byte and an escaped one after it decode to one character
+      // (U+079F, double-width), measured as such.
+      {"a stray byte joined by an escape",
+       "\xde\\\x9f"
+       "A``\xde\x9f``A",
+       5,
+       {"\xde\\\x9f"
+        "A`",
+        "  `", "  \xde\x9f", "  ``A"}},
+      {"a backslash is kept with what it escapes", "-a \\\\n", 3, {"-a ", "  \\\\n"}},
+      // A continuation row starting with a dash reads as an item of its own.
+      {"no row starts with a dash: an earlier blank",
+       "-run app -file x",
+       12,
+       {"-run ", "  app -file ", "  x"}},
+      {"no row starts with a dash: else a cut in a word", "-see --help", 8, {"-see --h", "  elp"}},
+      {"a colour code goes with what it colours", "-abc\\cgdef", 4, {"-abc", "  \\cgde", "  f"}},
   };
   for (const Case& c : cases) {
     const auto lists = valueListsFor("==S\n" + c.line, wrapping(c.characters));
@@ -111,8 +132,11 @@ TEST(Wrap, EveryFixtureLineFitsAndComesBack) {
             const TextFit fit =
                 fitInRoom(drawn, ValueFontMetrics(profileOf(Engine::GZDoom), freedoomFont()),
                           settings.wrapRoom);
-            // A row has room, or holds a single character after its indent.
-            EXPECT_TRUE(!fit.cut() || fit.total <= 3) << list;
+            // A row has room, or holds a single character after its indent
+            // (and the backslashes before it, which cannot end a row).
+            const auto backslashes =
+                static_cast<std::size_t>(std::count(drawn.begin(), drawn.end(), '\\'));
+            EXPECT_TRUE(!fit.cut() || fit.total <= 3 + backslashes) << list;
           }
         }
       }
@@ -152,6 +176,73 @@ TEST(Wrap, RowsShowInEveryEngineOnEveryScreenAndNeedNoWarning) {
   EXPECT_EQ(test::toChangelog(lists, settings),
             test::toChangelog(test::valueListsOf(test::toMenu(changelog, unwrapped)), unwrapped));
   EXPECT_NE(test::toChangelog(lists, {}).find("\n  "), std::string::npos);
+}
+
+// A continuation row starting with a dash reads as an item of its own: the
+// fixtures, wrapped to the screens for every engine together and for each
+// alone, on the default screens and on small ones, have none, and the
+// round trip still gives each changelog back byte for byte.
+TEST(Wrap, NoContinuationRowOfTheFixturesStartsWithADash) {
+  for (const char* fixture :
+       {"family_changelog.txt", "paths_changelog.txt", "sample_changelog.txt",
+        "classic_glyphs_changelog.txt", "long_lines_changelog.txt", "keep_a_changelog.txt"}) {
+    const std::string changelog = test::testData(fixture);
+    const auto lines = splitContentLines(changelog);
+    std::vector<EngineSet> choices = {EngineSet::all()};
+    for (const EngineProfile& engine : engineProfiles()) choices.emplace_back(engine.engine);
+    for (const auto& screens :
+         {std::vector<GameScreen>(defaultScreens().begin(), defaultScreens().end()),
+          std::vector<GameScreen>{{1280, 720}, {800, 600}}}) {
+      for (const EngineSet engines : choices) {
+        SCOPED_TRACE(std::string(fixture) + " / " + describeEngines(engines) + " / " +
+                     screens[0].label());
+        ConversionSettings settings;
+        settings.engines = engines;
+        settings.screens = screens;
+        settings.safeIdentifiers = true;
+        settings.asTyped = true;
+        settings.wrapToScreens = true;
+        for (const MenuProblem& problem : findMenuProblems(settings, lines)) {
+          EXPECT_NE(problem.kind, ProblemKind::RowReadsAsItem) << problem.message;
+        }
+        for (const EngineProfile& engine : engineProfiles()) {
+          if (!engines.has(engine.engine)) continue;
+          std::size_t previousLine = 0;
+          for (const GameRow& row : gameMenu(settings, lines, engine.engine)) {
+            if (row.kind != GameRow::Kind::Entry) continue;
+            std::string text;
+            for (const TextRun& run : row.runs) text += run.text;
+            if (row.line == previousLine) {
+              EXPECT_NE(text.find_first_not_of(' '), text.find('-')) << text;
+            }
+            previousLine = row.line;
+          }
+        }
+        const std::string lists = test::valueListsOf(test::toMenu(changelog, settings));
+        // A line feed after the last line ends it and gives no line of its own.
+        EXPECT_EQ(
+            test::toChangelog(lists, settings),
+            changelog.ends_with('\n') ? changelog.substr(0, changelog.size() - 1) : changelog);
+      }
+    }
+  }
+}
+
+// Where every break that fits would start the next row with a dash, the row
+// does, and the line is warned about; the way back still joins it.
+TEST(Wrap, ARowThatMustStartWithADashIsWarned) {
+  const std::string changelog = "==S\n-a\n-x ------------------\n-fine";
+  ConversionSettings settings = wrapping(5);
+  const auto lines = splitContentLines(changelog);
+  std::vector<std::pair<std::size_t, ProblemKind>> found;
+  for (const MenuProblem& problem : findMenuProblems(settings, lines)) {
+    found.emplace_back(problem.line, problem.kind);
+  }
+  EXPECT_EQ(found,
+            (std::vector<std::pair<std::size_t, ProblemKind>>{{3, ProblemKind::RowReadsAsItem}}));
+  const std::string lists = test::valueListsOf(test::toMenu(changelog, settings));
+  EXPECT_NE(lists.find("_w2{0, \"\\cj  --"), std::string::npos) << lists;
+  EXPECT_EQ(test::toChangelog(lists, settings), changelog);
 }
 
 // `text` in capitals, as a font of capitals only shows it: the letters of

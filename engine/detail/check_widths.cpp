@@ -33,8 +33,18 @@ void WidthCheck::check(std::size_t number, const LineWriting& writing, std::stri
     lastBound = bound;
     return around + bound <= c.fewestRoom;
   });
-  if (fitsEverywhere) return;
+  if (fitsEverywhere) {
+    if (!plan_.wrapRooms().empty()) checkRowStarts(number, writing, line, {}, problems);
+    return;
+  }
   const auto rows = plan_.rowsOf(line, writing);
+  checkRows(number, writing, rows, problems);
+  checkRowStarts(number, writing, line, rows, problems);
+}
+
+void WidthCheck::checkRows(std::size_t number, const LineWriting& writing,
+                           std::span<const std::string_view> rows, ProblemList& problems) const {
+  const std::span<const DrawClass> classes = plan_.drawClasses();
   std::string escaped;
   for (std::size_t row = 0; row < rows.size(); ++row) {
     std::string written = row == 0 ? writing.prefix : writing.continuedPrefix;
@@ -69,6 +79,32 @@ void WidthCheck::check(std::size_t number, const LineWriting& writing, std::stri
                ". Shorten the line, or turn on wrapping of long lines.";
     // The message names the engines itself.
     problems.addNaming(number, ProblemKind::CutAtScreenEdge, std::move(message), cuts.engines());
+    return;
+  }
+}
+
+// Wrapping keeps a dash off the start of a continuation row wherever a break
+// that fits allows it; where none does, the row reads as an item of its own.
+void WidthCheck::checkRowStarts(std::size_t number, const LineWriting& writing,
+                                std::string_view line, std::span<const std::string_view> rows,
+                                ProblemList& problems) const {
+  // Only a dash, or an escape that gives one, can start such a row.
+  if (line.find('-') == std::string_view::npos &&
+      (plan_.asTyped() || line.find('\\') == std::string_view::npos)) {
+    return;
+  }
+  std::vector<std::string_view> own;
+  if (rows.empty()) {
+    own = plan_.rowsOf(line, writing);
+    rows = own;
+  }
+  for (std::size_t row = 1; row < rows.size(); ++row) {
+    if (!beginsWithDash(rows[row], writing.rows)) continue;
+    problems.add(number, ProblemKind::RowReadsAsItem,
+                 "row " + std::to_string(row + 1) +
+                     " of the wrapped line starts with \"-\", so in the game it reads as an item "
+                     "of its own: no break that fits keeps the dash off the row's start. Put a "
+                     "word without a dash before it, or shorten the line.");
     return;
   }
 }

@@ -175,6 +175,13 @@ class WidthCheck {
              ProblemList& problems) const;
 
  private:
+  void checkRows(std::size_t line, const LineWriting& writing,
+                 std::span<const std::string_view> rows, ProblemList& problems) const;
+  // A continuation row that starts with a dash; `rows` the line's, or empty
+  // when they are not worked out yet.
+  void checkRowStarts(std::size_t line, const LineWriting& writing, std::string_view text,
+                      std::span<const std::string_view> rows, ProblemList& problems) const;
+
   const ConversionPlan& plan_;
 };
 

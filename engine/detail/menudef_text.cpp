@@ -15,13 +15,6 @@ bool endsName(unsigned char byte) {
   return byte <= 0x20 || kNameEnders.find(static_cast<char>(byte)) != std::string_view::npos;
 }
 
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 void appendHexByte(char prefix, unsigned char byte, std::string& out) {
   out.push_back(prefix);
   out.push_back(kHexDigits[byte >> 4]);
@@ -125,71 +118,8 @@ void appendSafeName(std::string_view text, bool atStart, std::string& out) {
 // Each written byte or sequence gives at most one shown byte, so the shown
 // bytes can overwrite the written ones as they are read.
 void decodeEngineTextInPlace(std::string& text, bool octalDropsNext) {
-  const std::string_view written = text;
   std::size_t shown = 0;
-  for (std::size_t i = 0; i < written.size(); ++i) {
-    char c = written[i];
-    if (c == '\0') break;
-    if (c != '\\' || i + 1 == written.size()) {
-      text[shown++] = c;
-      continue;
-    }
-    const char next = written[++i];
-    switch (next) {
-      case 'a':
-        c = '\a';
-        break;
-      case 'b':
-        c = '\b';
-        break;
-      case 'c':
-        c = '\x1c';
-        break;
-      case 'f':
-        c = '\f';
-        break;
-      case 'n':
-        c = '\n';
-        break;
-      case 'r':
-        c = '\r';
-        break;
-      case 't':
-        c = '\t';
-        break;
-      case 'v':
-        c = '\v';
-        break;
-      case 'x':
-      case 'X': {
-        int value = 0;
-        for (int digits = 0; digits < 2 && i + 1 < written.size(); ++digits) {
-          const int digit = hexValue(written[i + 1]);
-          if (digit < 0) break;
-          value = value * 16 + digit;
-          ++i;
-        }
-        c = static_cast<char>(value);
-        break;
-      }
-      default:
-        if (next >= '0' && next <= '7') {
-          int value = next - '0';
-          for (int digits = 1; digits < 3 && i + 1 < written.size(); ++digits) {
-            const char more = written[i + 1];
-            if (more < '0' || more > '7') break;
-            value = value * 8 + (more - '0');
-            ++i;
-          }
-          if (octalDropsNext && i + 1 < written.size()) ++i;
-          c = static_cast<char>(value);
-        } else {
-          c = next;  // \\ and \? too
-        }
-    }
-    if (c == '\0') break;
-    text[shown++] = c;
-  }
+  forEachShownByte(text, octalDropsNext, [&](char c, std::size_t) { text[shown++] = c; });
   text.resize(shown);
 }
 
@@ -200,18 +130,8 @@ std::string decodeEngineText(std::string_view written, bool octalDropsNext) {
 }
 
 void scanInPlace(std::string& text) {
-  const std::string_view written = text;
   std::size_t scanned = 0;
-  for (std::size_t i = 0; i < written.size(); ++i) {
-    if (written[i] == '\\' && i + 1 < written.size() && written[i + 1] == '"') {
-      text[scanned++] = '"';
-      ++i;
-    } else if (written[i] == '"') {
-      break;
-    } else {
-      text[scanned++] = written[i];
-    }
-  }
+  forEachScannedByte(text, [&](char c, std::size_t) { text[scanned++] = c; });
   text.resize(scanned);
 }
 
@@ -259,9 +179,10 @@ std::string unescapeAsTyped(std::string_view text) {
         ++i;
         continue;
       }
-      if (next == 'x' && i + 3 < text.size() && hexValue(text[i + 2]) >= 0 &&
-          hexValue(text[i + 3]) >= 0) {
-        typed.push_back(static_cast<char>(hexValue(text[i + 2]) * 16 + hexValue(text[i + 3])));
+      if (next == 'x' && i + 3 < text.size() && hexDigitValue(text[i + 2]) >= 0 &&
+          hexDigitValue(text[i + 3]) >= 0) {
+        typed.push_back(
+            static_cast<char>(hexDigitValue(text[i + 2]) * 16 + hexDigitValue(text[i + 3])));
         i += 3;
         continue;
       }

@@ -42,6 +42,100 @@ void decodeEngineTextInPlace(std::string& text, bool octalDropsNext = false);
 std::string scannedString(std::string_view written);
 void scanInPlace(std::string& text);
 
+inline int hexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// What decodeEngineText shows, a byte at a time: calls `shown(byte, end)` for
+// each shown byte, `end` being where in `written` the byte or sequence that
+// gives it ends. Every shown byte has a sequence of its own.
+template <typename Shown>
+void forEachShownByte(std::string_view written, bool octalDropsNext, Shown shown) {
+  for (std::size_t i = 0; i < written.size(); ++i) {
+    char c = written[i];
+    if (c == '\0') return;
+    if (c != '\\' || i + 1 == written.size()) {
+      shown(c, i + 1);
+      continue;
+    }
+    const char next = written[++i];
+    switch (next) {
+      case 'a':
+        c = '\a';
+        break;
+      case 'b':
+        c = '\b';
+        break;
+      case 'c':
+        c = '\x1c';
+        break;
+      case 'f':
+        c = '\f';
+        break;
+      case 'n':
+        c = '\n';
+        break;
+      case 'r':
+        c = '\r';
+        break;
+      case 't':
+        c = '\t';
+        break;
+      case 'v':
+        c = '\v';
+        break;
+      case 'x':
+      case 'X': {
+        int value = 0;
+        for (int digits = 0; digits < 2 && i + 1 < written.size(); ++digits) {
+          const int digit = hexDigitValue(written[i + 1]);
+          if (digit < 0) break;
+          value = value * 16 + digit;
+          ++i;
+        }
+        c = static_cast<char>(value);
+        break;
+      }
+      default:
+        if (next >= '0' && next <= '7') {
+          int value = next - '0';
+          for (int digits = 1; digits < 3 && i + 1 < written.size(); ++digits) {
+            const char more = written[i + 1];
+            if (more < '0' || more > '7') break;
+            value = value * 8 + (more - '0');
+            ++i;
+          }
+          if (octalDropsNext && i + 1 < written.size()) ++i;
+          c = static_cast<char>(value);
+        } else {
+          c = next;  // \\ and \? too
+        }
+    }
+    if (c == '\0') return;
+    shown(c, i + 1);
+  }
+}
+
+// What scannedString reads, a byte at a time: calls `scanned(byte, end)` for
+// each byte, `end` being where in `written` the byte (or the \" that gives a
+// quote) ends.
+template <typename Scanned>
+void forEachScannedByte(std::string_view written, Scanned scanned) {
+  for (std::size_t i = 0; i < written.size(); ++i) {
+    if (written[i] == '\\' && i + 1 < written.size() && written[i + 1] == '"') {
+      ++i;
+      scanned('"', i + 1);
+    } else if (written[i] == '"') {
+      return;
+    } else {
+      scanned(written[i], i + 1);
+    }
+  }
+}
+
 // The pieces that the conversion back to a changelog removes from every line
 // (see engine/menu_to_changelog.h), so that a text written with
 // `escapeAsTyped` can avoid them.

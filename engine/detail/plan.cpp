@@ -58,11 +58,6 @@ std::vector<RowRoom> wrapRoomsOf(const ConversionSettings& settings) {
   return rooms;
 }
 
-// The units `written` advances as the engine draws it.
-int drawnUnits(std::string_view written, const ValueFontMetrics& font) {
-  return advanceOf(decodeEngineText(scannedString(written), font.engine().octalDropsNext), font);
-}
-
 std::vector<DrawClass> drawClassesOf(const ConversionSettings& settings, const IwadFont& iwad) {
   std::vector<DrawClass> classes;
   for (const EngineProfile& engine : engineProfiles()) {
@@ -88,8 +83,8 @@ std::vector<DrawClass> drawClassesOf(const ConversionSettings& settings, const I
       ++asciiBoundsOf;
     }
     classes.push_back({EngineSet(engine.engine), font, std::move(rooms), fewest,
-                       drawnUnits(settings.prefix1, font), drawnUnits(settings.prefix2, font),
-                       drawnUnits(kContinuationIndent, font), mostPerAscii, asciiBoundsOf});
+                       writtenUnits(settings.prefix1, font), writtenUnits(settings.prefix2, font),
+                       writtenUnits(kContinuationIndent, font), mostPerAscii, asciiBoundsOf});
   }
   return classes;
 }

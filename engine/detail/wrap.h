@@ -38,19 +38,30 @@ struct RowCutting {
   bool colourCodes = true;
 };
 
-// The units `written` (as it stands in a value text: escapes decoded, colour
-// codes taking none) advances in `font`.
+// The units `written` (as it stands in a value text) advances in `font`, as
+// the engine draws it: escapes decoded, colour codes taking none.
 int writtenUnits(std::string_view written, const ValueFontMetrics& font);
 
 // The parts of `line` shown on one row each when it follows its prefix (and
 // on later rows the indent) in every one of the rooms, written as is or,
-// with asTyped, as typed. Joined they give the line. A row breaks after the
-// last blank that fits (or the blank just past the edge, which hides
-// nothing), else after the last character that fits, never inside a
-// backslash sequence or after a backslash (which would escape the closing
-// quote); a row holds at least one character. One part when there are no
-// rooms or the line fits.
+// with asTyped, as typed. Joined they give the line. Rows are measured as
+// the engine draws them: its escapes decoded, bytes that make one character
+// only once decoded taken as that character, and a row breaks only where
+// every room's engine draws a character boundary, never inside a colour
+// code or right after one (it colours what follows it), nor, written as is,
+// after a backslash (which would escape the closing quote). A row breaks
+// after the last blank that fits (or the blank just past the edge, which
+// hides nothing), else after the last character that fits; a break that
+// would start the next row with a dash (after blanks and colour codes),
+// which reads in the game as an item of its own, is taken only where no
+// other fits: then an earlier blank, else a cut inside a word, wins. A row
+// holds at least one character. One part when there are no rooms or the
+// line fits.
 std::vector<std::string_view> wrapRows(std::string_view line, const RowCutting& cutting);
+
+// Whether the row, written as `cutting` writes it, shows a dash as its first
+// character that is no blank: a continuation row that does reads as an item.
+bool beginsWithDash(std::string_view row, const RowCutting& cutting);
 
 // Whether the value-list line is a continuation row: the name before its
 // first "{0, \"" ends with "_w" and digits.
