@@ -25,6 +25,18 @@ test('action.yml passes action-validator, which also rejects a broken one', () =
   assert.equal(action.inputs.version.default, version);
 });
 
+test('the README\'s workflow passes action-validator', () => {
+  const readme = fs.readFileSync(path.join(root, 'README.md'), 'utf8');
+  const after = readme.split('<!-- github workflow -->\n')[1];
+  assert.ok(after, 'the README marks its workflow');
+  const block = /^\n*((?: {4}.*\n|\n)+)/.exec(after)[1].replace(/^ {4}/gm, '');
+  const workflow = path.join(temporaryFolder('workflow'), 'mod.yml');
+  fs.writeFileSync(workflow, block);
+  const result = spawnSync('node', [validator, workflow], { encoding: 'utf8' });
+  assert.equal(result.status, 0, block + result.stdout + result.stderr);
+  assert.match(block, new RegExp(`uses: orvanto/varnholt@v${version.replace(/\./g, '\\.')}\n`));
+});
+
 // The run step as the runner runs it: bash with its own options, the step's
 // env with ${{ inputs.NAME }} filled in (inputs given, else their defaults).
 function runStep(folder, inputs) {
