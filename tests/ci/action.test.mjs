@@ -83,6 +83,7 @@ test('the run step writes the mod and annotates the changelog\'s lines', () => {
     assert.deepEqual(zipNames(path.join(folder, 'mod.pk3')),
       ['zscript.zs', 'menudef.changelog', 'cvarinfo.changelog', 'keyconf.changelog']);
     assert.equal(fs.readFileSync(path.join(folder, 'CHANGELOG.md'), 'utf8'), changelog);
+    assert.deepEqual(fs.readdirSync(folder).sort(), ['CHANGELOG.md', 'mod.pk3'], 'nothing left behind');
   }
 });
 
