@@ -34,18 +34,22 @@ sys.stdout.write("\n".join(out))
 EOF2
 sed 's/^==/==New /' "$work/clean.txt" > "$work/warning.txt"
 
-# Best wall time of five runs of a command from $work/in to $work/out.
+# The best wall time of five runs of a command from $work/in to $work/out,
+# and the best processor time (user and system, all threads): on a busy
+# machine the second still compares the two converters' work.
 best() {
   python3 - "$work" "$@" <<'EOF2'
-import subprocess, sys, time
+import os, subprocess, sys, time
 work, command = sys.argv[1], sys.argv[2:]
-best = float("inf")
+wall = cpu = float("inf")
 for _ in range(5):
     with open(f"{work}/in", "rb") as i, open(f"{work}/out", "wb") as o, open(f"{work}/err", "wb") as e:
         start = time.perf_counter()
-        subprocess.run(command, stdin=i, stdout=o, stderr=e)
-        best = min(best, time.perf_counter() - start)
-print(f"{best:.3f}")
+        child = subprocess.Popen(command, stdin=i, stdout=o, stderr=e)
+        _, _, usage = os.wait4(child.pid, 0)
+        wall = min(wall, time.perf_counter() - start)
+        cpu = min(cpu, usage.ru_utime + usage.ru_stime)
+print(f"{wall:.3f} {cpu:.3f}")
 EOF2
 }
 ratio() { python3 -c "print(f'{$1 / max($2, 0.001):.2f}')"; }
@@ -55,13 +59,14 @@ side_by_side() {  # NAME OPTIONS...
   local name=$1
   shift
   local a b
-  a=$(best "$native" "$@")
+  read -r a a_cpu < <(best "$native" "$@")
   cp "$work/out" "$work/native.out"
   cp "$work/err" "$work/native.err"
-  b=$(best node "$package" "$@")
+  read -r b b_cpu < <(best node "$package" "$@")
   cmp -s "$work/out" "$work/native.out" && cmp -s "$work/err" "$work/native.err" ||
     echo "OUTPUTS DIFFER: $name"
-  echo "$name: native $a s, npm $b s, $(ratio "$b" "$a")x"
+  echo "$name: native $a s (processor $a_cpu s), npm $b s (processor $b_cpu s):" \
+    "$(ratio "$b" "$a")x the time, $(ratio "$b_cpu" "$a_cpu")x the processor time"
 }
 
 echo "== $lines lines, $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
@@ -76,4 +81,5 @@ side_by_side "value lists to changelog" --to-changelog
 echo "== start-up: a small changelog to menu"
 cp tests/data/sample_changelog.txt "$work/in"
 side_by_side "small changelog"
-echo "node -e 0 alone: $(best node -e 0) s"
+read -r alone alone_cpu < <(best node -e 0)
+echo "node -e 0 alone: $alone s (processor $alone_cpu s)"
