@@ -16,8 +16,14 @@ export const tarball =
 export const native =
   process.env.VARNHOLT_CONVERT ?? path.join(root, 'build/dev/cli/varnholt-convert');
 
+// Folders of the tests' own, removed when the test file's process ends.
+const folders = [];
+process.on('exit', () => {
+  for (const folder of folders) fs.rmSync(folder, { recursive: true, force: true });
+});
 export function temporaryFolder(name) {
-  return fs.mkdtempSync(path.join(os.tmpdir(), `varnholt-${name}-`));
+  folders.push(fs.mkdtempSync(path.join(os.tmpdir(), `varnholt-${name}-`)));
+  return folders.at(-1);
 }
 
 // npm run offline with a cache of its own, so that nothing is fetched and
