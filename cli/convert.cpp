@@ -105,6 +105,10 @@ constexpr OptionSpec kOptionTable[] = {
      [](Options& o) { return &o.force; }},
     {"--output", "-o", "FILE", "Write the result to FILE, replacing it only when all went well",
      nullptr, [](Options& o) { return &o.output; }},
+    {"--problems-json", "", "FILE",
+     "Also write the warnings to FILE, one JSON object a line (file, line, engines, severity, "
+     "message), for a build's tools; written even with --quiet, and empty when there are none",
+     nullptr, [](Options& o) { return &o.problemsJson; }},
 };
 
 const OptionSpec* optionNamed(std::string_view name) {
@@ -197,6 +201,14 @@ bool readsMarkdown(const Options& options) {
   return markdown::isMarkdownPath(options.input);
 }
 
+// The --problems-json file, once the warnings are all found; false, with the
+// reason said, when it cannot be written.
+bool writeLog(const ProblemLog& log, const std::string& path, std::ostream& err) {
+  const std::string error = log.write(path);
+  if (!error.empty()) err << kProgram << ": " << error << '\n';
+  return error.empty();
+}
+
 // --into and --pk3: the three files written into a mod, or into a pk3 of
 // their own, then the warnings of the conversion and of the mod.
 int intoMod(const Options& options, std::string_view input, const Utf8Survey& survey,
@@ -218,10 +230,13 @@ int intoMod(const Options& options, std::string_view input, const Utf8Survey& su
     return kFailed;
   }
   std::size_t warnings = 0;
-  if (!options.quiet || options.strict) {
+  std::optional<ProblemLog> log;
+  if (!options.problemsJson.empty()) log.emplace(options.input, settings.engines);
+  if (!options.quiet || options.strict || log) {
     WarningWriter writer(err, kProgram);
     const ProblemSink take = [&](MenuProblem&& problem) {
       ++warnings;
+      if (log) log->add(problem);
       if (!options.quiet) writer.add(problem);
     };
     findMenuProblems(settings, content_list, [&](MenuProblem&& problem) {
@@ -233,6 +248,7 @@ int intoMod(const Options& options, std::string_view input, const Utf8Survey& su
     }
     for (MenuProblem problem : outcome.problems) take(std::move(problem));
   }
+  if (log && !writeLog(*log, options.problemsJson, err)) return kFailed;
   return options.strict && warnings != 0 ? kProblems : kOk;
 }
 
@@ -351,7 +367,17 @@ int convert(Options& options, std::istream& in, int inputFd, std::ostream& out, 
 
   // The warnings of the way to a menu are found beside the conversion; the
   // way back names the few lines worth a look as it goes.
-  const bool warn = !options.quiet || options.strict;
+  std::optional<ProblemLog> log;
+  if (!options.problemsJson.empty()) log.emplace(options.input, settings.engines);
+  const bool warn = !options.quiet || options.strict || log;
+  // Each problem found also goes into the --problems-json log.
+  const auto logged = [&](const ProblemSink& take) -> ProblemSink {
+    if (!log) return take;
+    return [&log, take](MenuProblem&& problem) {
+      log->add(problem);
+      take(std::move(problem));
+    };
+  };
   const auto linkProblem = [&](const ProblemSink& take) {
     if (!options.menuLink) return;
     if (auto problem = menuLinkProblem(settings, options.linkMenu)) {
@@ -373,7 +399,8 @@ int convert(Options& options, std::istream& in, int inputFd, std::ostream& out, 
     prefault(content_list.data(), content_list.capacity() * sizeof(std::string_view));
     appendContentLines(content, content_list);
     if (warn && !options.toChangelog) {
-      beside.emplace(err, kProgram, !options.quiet, [&](const ProblemSink& take) {
+      beside.emplace(err, kProgram, !options.quiet, [&](const ProblemSink& found) {
+        const ProblemSink take = logged(found);
         linkProblem(take);
         if (!markdown) {
           findMenuProblems(settings, content_list, take);
@@ -416,15 +443,16 @@ int convert(Options& options, std::istream& in, int inputFd, std::ostream& out, 
     warnings = beside->release();
   } else if (warn) {
     WarningWriter writer(err, kProgram);
-    const ProblemSink take = [&](MenuProblem&& problem) {
+    const ProblemSink take = logged([&](MenuProblem&& problem) {
       ++warnings;
       if (!options.quiet) writer.add(problem);
-    };
+    });
     linkProblem(take);
     if (options.toChangelog && !options.cvarinfo && !options.keyconf) {
       findChangelogProblems(settings, content_list, doubtful, take);
     }
   }
+  if (log && !writeLog(*log, options.problemsJson, err)) return kFailed;
   return options.strict && warnings != 0 ? kProblems : kOk;
 }
 

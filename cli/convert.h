@@ -33,7 +33,8 @@ inline constexpr StatusMeaning kExitStatuses[] = {
      "the input cannot be read or is not valid UTF-8, an option value is not valid UTF-8 or "
      "not usable (--cvarinfo with a name CVARINFO cannot define, --keyconf with a label or "
      "version name KEYCONF cannot take, an --iwad file that holds no small font), the output "
-     "cannot be written, or the --into mod cannot be read or written (not a zip, damaged, "
+     "cannot be written (the --problems-json file included), or the --into mod cannot be read or "
+     "written (not a zip, damaged, "
      "read-only, a file of ours there that we did not write); an --output file or the mod "
      "keeps its old content"},
     {kUsage, "usage error (unknown option, missing or unusable value); nothing is written"},
@@ -55,13 +56,14 @@ struct Options {
   std::string keyLabel;  // empty: "Show the <version name> changelog"
   std::string from;      // "changelog" or "markdown"; empty: by the FILE's name
   std::string engines = "gzdoom";
-  std::string screens;  // empty: the screens most players use
-  std::string iwad;     // empty: Freedoom's small font
-  std::string into;     // a mod (pk3 or folder) to write the three files into
-  std::string pk3;      // a pk3 of its own for the three files
-  bool force = false;   // --into replaces files of those names that are not ours
-  std::string output;   // empty: standard output
-  std::string input;    // empty or "-": standard input
+  std::string screens;       // empty: the screens most players use
+  std::string iwad;          // empty: Freedoom's small font
+  std::string into;          // a mod (pk3 or folder) to write the three files into
+  std::string pk3;           // a pk3 of its own for the three files
+  bool force = false;        // --into replaces files of those names that are not ours
+  std::string output;        // empty: standard output
+  std::string problemsJson;  // a file for the warnings as JSON lines, or empty
+  std::string input;         // empty or "-": standard input
 };
 
 // One option. A flag sets `flag`; an option with a value (`--name VALUE` or

@@ -47,7 +47,7 @@ InputText::InputText(std::istream& in) {
 
 InputText::InputText(int fd) {
   struct stat status {};
-#ifndef _WIN32
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
   if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
     const off_t offset = lseek(fd, 0, SEEK_CUR);
     if (offset >= 0 && offset < status.st_size) {
@@ -65,7 +65,9 @@ InputText::InputText(int fd) {
     }
   }
 #else
-  // Windows has no mmap here: the file is read, in one block where its size is known.
+  // Windows has no mmap here, and WebAssembly's copies the file into memory
+  // it has zeroed first: the file is read, in one block where its size is
+  // known.
   fstat(fd, &status);
 #endif
   std::size_t capacity = 1 << 16;

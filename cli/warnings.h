@@ -40,9 +40,33 @@ class WarningWriter {
   std::string text_;
 };
 
+// The warnings for a build's tools (--problems-json FILE): one JSON object a
+// line, {"file":F,"line":N,"engines":[...],"severity":"warning","message":M},
+// where F is the input as named (null for standard input), N the line
+// counted from 1 (null for a problem of the settings or the mod) and the
+// engines their --engine names. Gathered in memory, written whole by
+// write(). Not shared between threads: one adds, then another writes.
+class ProblemLog {
+ public:
+  // `chosen`: the engines of the conversion, which bound every problem's.
+  ProblemLog(std::string_view inputName, EngineSet chosen);
+
+  void add(const MenuProblem& problem);
+  // Writes the lines to `path`, whole or not at all; an empty string, or
+  // why not.
+  std::string write(const std::string& path) const;
+
+ private:
+  std::string file_;  // the "file" member's value, as JSON
+  EngineSet chosen_;
+  std::string text_;
+};
+
 // A warnings pass run on a second thread while the caller converts and
 // writes the result, so that on two cores the warnings cost next to
-// nothing.
+// nothing. Built without threads (VARNHOLT_WARNINGS_THREAD off, as for
+// Node.js), the pass runs in release(), after the result: the same
+// warnings in the same place.
 class WarningsBeside {
  public:
   using Pass = std::function<void(const ProblemSink&)>;
@@ -63,11 +87,18 @@ class WarningsBeside {
  private:
   void end(bool written);
 
+  std::size_t count_ = 0;
+#if VARNHOLT_WARNINGS_THREAD
   std::promise<bool> written_;
   std::shared_future<bool> gate_;
-  std::size_t count_ = 0;
   std::exception_ptr failure_;
   std::thread thread_;
+#else
+  std::ostream& err_;
+  std::string_view program_;
+  bool print_;
+  Pass pass_;
+#endif
 };
 
 }  // namespace varnholt::cli

@@ -17,7 +17,8 @@ namespace {
 // The options that write files; the fuzzer writes none.
 bool writesFiles(std::string_view argument) {
   return argument.starts_with("-o") || argument.starts_with("--output") ||
-         argument.starts_with("--into") || argument.starts_with("--pk3");
+         argument.starts_with("--into") || argument.starts_with("--pk3") ||
+         argument.starts_with("--problems-json");
 }
 
 // Arguments are drawn partly from the real options (each value option also

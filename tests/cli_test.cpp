@@ -426,6 +426,84 @@ TEST_F(CliFiles, FailuresKeepTheOldOutputAndNameTheFile) {
       << noFolder.err;
 }
 
+// --problems-json: the warnings for a build's tools, one JSON object a line,
+// the same ones as printed, bounded by the chosen engines.
+TEST_F(CliFiles, WritesTheWarningsAsJsonLines) {
+  const std::string changelog = "==S\n$HELLO\n-tab\\there";
+  put("c\"l.txt", changelog);
+  const std::string cvar =
+      R"({"file":null,"line":null,"engines":["gzdoom","zandronum"],"severity":"warning",)"
+      R"("message":"CVARINFO cannot define the dummy console variable \"a b\" (it holds )"
+      R"(characters other than ASCII letters, digits and \"_\"), and without a definition every )"
+      R"(entry shows \"Unknown\" in the game. Use a name of letters, digits and \"_\" that )"
+      R"(starts with a letter."})";
+  const std::string dollar =
+      R"(,"line":2,"engines":["gzdoom"],"severity":"warning","message":"on GZDoom: the text )"
+      R"(starts with \"$\", so in the game it is looked up in the string table (LANGUAGE) )"
+      R"(instead of shown. Put a prefix or another character before it."})";
+  const std::string tab = R"(,"line":3,"engines":["gzdoom","zandronum"],"severity":"warning",)"
+                          R"("message":"the text holds \"\\t\", which the engine decodes: )";
+  const std::string named = R"({"file":")" + dir_ + R"(/c\"l.txt")";
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    int status;
+    std::string file;  // the "file" member's start
+    bool printed;      // the same warnings on standard error
+  };
+  const Case cases[] = {
+      {"standard input", {}, 0, R"({"file":null)", true},
+      {"a FILE, named as given", {path("c\"l.txt")}, 0, named, true},
+      {"--quiet still writes it, --strict still fails",
+       {"--quiet", "--strict"},
+       3,
+       R"({"file":null)",
+       false},
+      {"into a pk3", {"--pk3", path("c.pk3"), path("c\"l.txt")}, 0, named, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args = {"--engine=gzdoom,zandronum",
+                                     "--subsection-prefix=", "--screens=1920x1080",
+                                     "--problems-json", path("problems.json")};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const auto result = runWith(args, changelog);
+    EXPECT_EQ(result.status, c.status) << result.err;
+    std::istringstream text(get("problems.json"));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(text, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 2u) << get("problems.json");
+    EXPECT_EQ(lines[0], c.file + dollar);
+    EXPECT_TRUE(lines[1].starts_with(c.file + tab)) << lines[1];
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), c.printed ? 2 : 0);
+  }
+
+  // A settings problem has no line; the way back logs as well.
+  EXPECT_EQ(runWith({"--engine=gzdoom,zandronum", "--screens=1920x1080", "--cvar=a b", "--quiet",
+                     "--problems-json", path("settings.json")},
+                    "==S")
+                .status,
+            0);
+  EXPECT_EQ(get("settings.json"), cvar + "\n");
+  runWith({"--to-changelog", "--problems-json", path("back.json")},
+          "OptionValue v1aS_0{0, \"\\cg==S v1a\"}\n");
+  EXPECT_TRUE(get("back.json").starts_with(R"({"file":null,"line":1,"engines":["gzdoom"],)"))
+      << get("back.json");
+
+  // Nothing to warn about: an empty file. A failed conversion writes none; a
+  // log that cannot be written fails the run.
+  EXPECT_EQ(runWith({"--problems-json", path("none.json")}, "==S\n-x").status, 0);
+  EXPECT_TRUE(std::filesystem::exists(path("none.json")));
+  EXPECT_EQ(get("none.json"), "");
+  EXPECT_EQ(runWith({"--problems-json", path("failed.json")}, "==S\n-\xff").status, 1);
+  EXPECT_FALSE(std::filesystem::exists(path("failed.json")));
+  const auto unwritable = runWith({"--problems-json", path("no/such.json")}, "==S\n$x");
+  EXPECT_EQ(unwritable.status, 1);
+  EXPECT_NE(unwritable.err.find("cannot create a temporary file beside " + path("no/such.json")),
+            std::string::npos)
+      << unwritable.err;
+}
+
 TEST(Cli, CvarinfoAndMenuLink) {
   const auto cvarinfo = runWith({"--cvarinfo", "--cvar", "my_mod_log"}, "");
   EXPECT_EQ(cvarinfo.status, 0);
