@@ -21,15 +21,23 @@ command -v npm >/dev/null || bash scripts/install-deps.sh nodejs npm
 export NODE_PATH=/usr/share/nodejs
 jobs=${VARNHOLT_WEB_JOBS:-4}
 
-# The sources of Debian's zlib, libzip and cmark. zlib's is that of the
-# installed zlib1g, whose version the archive surely holds.
+# The sources of Debian's zlib, libzip and cmark, zlib's that of the
+# installed zlib1g first. A mirror may hold a package but not its update's
+# source (the security archive's, say): then each version the archive lists,
+# newest first.
+fetch_source() {  # NAME [VERSION]
+  local version
+  for version in ${2:+"$2"} $(apt-cache showsrc "$1" | sed -n 's/^Version: //p' | sort -Vru); do
+    apt-get source -q "$1=$version" && return
+  done
+  echo "build-web.sh: no version of $1's source could be fetched" >&2
+  return 1
+}
 fetch_sources() {
   bash scripts/debian-sources.sh
   mkdir -p "$out/src"
-  local zlib
-  zlib=zlib=$(dpkg-query -W -f='${source:Version}' zlib1g)
-  (cd "$out/src" && { apt-get source -q "$zlib" || apt-get source -q zlib; } &&
-    apt-get source -q libzip cmark)
+  (cd "$out/src" && fetch_source zlib "$(dpkg-query -W -f='${source:Version}' zlib1g)" &&
+    fetch_source libzip && fetch_source cmark)
 }
 
 build_dependency() {  # NAME CMAKE-OPTIONS...

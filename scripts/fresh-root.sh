@@ -50,6 +50,12 @@ if [ "${1:-}" = --inside ]; then
         # The desktop program must open its form on a display: run.sh
         # builds and starts it, and its window must show while it runs.
         say "bash scripts/run.sh, until the form's window shows"
+        # The display stands for the newcomer's desktop: when test.sh has not
+        # brought its tools yet, they come first.
+        in_root 'for tool in Xvfb xauth xdotool dbus-run-session; do command -v "$tool"; done |
+          [ "$(wc -l)" -eq 4 ] ||
+          { apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q \
+            --no-install-recommends xvfb xauth xdotool dbus; } >/dev/null'
         cat >"$root/tmp/form-shows.sh" <<'EOF2'
 bash scripts/run.sh >/tmp/run.log 2>&1 &
 run=$!
