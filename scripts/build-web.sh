@@ -23,14 +23,16 @@ jobs=${VARNHOLT_WEB_JOBS:-4}
 
 # The sources of Debian's zlib, libzip and cmark, zlib's that of the
 # installed zlib1g first. A mirror may hold a package but not its update's
-# source (the security archive's, say): then each version the archive lists,
-# newest first.
+# source (the security archive's, say): then the source as each suite apt
+# reads lists it.
 fetch_source() {  # NAME [VERSION]
-  local version
-  for version in ${2:+"$2"} $(apt-cache showsrc "$1" | sed -n 's/^Version: //p' | sort -Vru); do
-    apt-get source -q "$1=$version" && return
+  local release
+  [ -n "${2:-}" ] && apt-get source -q "$1=$2" && return
+  apt-get source -q "$1" && return
+  for release in $(apt-get indextargets --format '$(RELEASE)' 'Created-By: Sources' | sort -u); do
+    apt-get source -q "$1/$release" && return
   done
-  echo "build-web.sh: no version of $1's source could be fetched" >&2
+  echo "build-web.sh: no source of $1 could be fetched" >&2
   return 1
 }
 fetch_sources() {

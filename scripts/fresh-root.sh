@@ -97,13 +97,19 @@ commit=$(git rev-parse --verify HEAD)
 # The archive: the Debian suites this machine's apt already reads, as apt
 # itself lists them (whatever the format of its sources); nothing else.
 arch=$(dpkg --print-architecture)
-declare -A components=()
+entries=()  # "URI SUITE COMPONENT..." in the order apt reads them
 while read -r uri release component; do
-  components["$uri $release"]+=" $component"
+  for i in "${!entries[@]}"; do
+    if [[ ${entries[$i]} == "$uri $release "* ]]; then
+      entries[$i]+=" $component"
+      continue 2
+    fi
+  done
+  entries+=("$uri $release $component")
 done < <(apt-get indextargets --format '$(REPO_URI) $(RELEASE) $(COMPONENT)' \
   'Target-Of: deb' 'Created-By: Packages' 'Origin: Debian' "Architecture: $arch" |
-  grep -E "^[^ ]+ $suite(-[a-z]+)? " | sort -u)
-[ "${#components[@]}" -gt 0 ] || {
+  grep -E "^[^ ]+ $suite(-[a-z]+)? " | awk '!seen[$0]++')
+[ "${#entries[@]}" -gt 0 ] || {
   say "apt here reads no Debian $suite archive (see apt-get indextargets; apt-get update first?)"
   exit 1
 }
@@ -112,7 +118,9 @@ work=$(mktemp -d "${TMPDIR:-/var/tmp}/varnholt-fresh.XXXXXX")
 inside=
 cleanup() {
   if [ -n "$inside" ]; then
-    kill "$inside" 2>/dev/null || true
+    # unshare waits out TERM for its child; its end takes the namespace's
+    # every process with it.
+    kill -KILL "$inside" 2>/dev/null || true
     wait "$inside" 2>/dev/null || true
   fi
   if [ "${VARNHOLT_FRESH_KEEP:-}" = 1 ]; then
@@ -128,9 +136,7 @@ trap 'exit 130' INT
 trap 'exit 143' TERM HUP
 # One line per archive and suite, in apt's one-line format, as Debian's
 # installer writes them.
-for entry in "${!components[@]}"; do
-  echo "deb $entry${components[$entry]}"
-done | sort >"$work/sources.list"
+printf 'deb %s\n' "${entries[@]}" >"$work/sources.list"
 say "commit $commit in a fresh $suite root, $work/root, from:"
 sed 's/^/  /' "$work/sources.list" >&2
 
