@@ -33,12 +33,12 @@ read_one_line() {  # FILE
 # deb822 stanzas, blank-line separated: those whose Types name deb, with
 # Types made deb-src and every other field (a Signed-By key block too) kept.
 read_deb822() {  # FILE
-  local line stanza= types= enabled=yes
+  local line stanza='' types='' enabled=yes
   flush() {
     if [ -n "$stanza" ] && [[ " $types " == *" deb "* ]] && [ "$enabled" != no ]; then
       stanzas+=("Types: deb-src"$'\n'"$stanza")
     fi
-    stanza= types= enabled=yes
+    stanza='' types='' enabled=yes
   }
   while IFS= read -r line || [ -n "$line" ]; do
     if [[ $line =~ ^[[:space:]]*$ ]]; then

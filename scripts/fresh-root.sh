@@ -101,7 +101,7 @@ entries=()  # "URI SUITE COMPONENT..." in the order apt reads them
 while read -r uri release component; do
   for i in "${!entries[@]}"; do
     if [[ ${entries[$i]} == "$uri $release "* ]]; then
-      entries[$i]+=" $component"
+      entries[i]+=" $component"
       continue 2
     fi
   done
