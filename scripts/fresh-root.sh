@@ -25,6 +25,13 @@ if [ "${1:-}" = --inside ]; then
   root=$work/root
   mmdebstrap --variant=apt --quiet "$suite" "$root" "$work/sources.list"
   cp -L /etc/resolv.conf "$root/etc/resolv.conf"
+  # Where this machine's network signs TLS itself (a proxy before the npm
+  # registry) and its node is told of that CA, the root's node is too.
+  extra_ca=()
+  if [ -f "${NODE_EXTRA_CA_CERTS:-}" ]; then
+    cp -L "$NODE_EXTRA_CA_CERTS" "$root/etc/host-extra-ca.pem"
+    extra_ca=(NODE_EXTRA_CA_CERTS=/etc/host-extra-ca.pem)
+  fi
   git clone -q --no-checkout "$PWD" "$root/root/varnholt"
   git -C "$root/root/varnholt" checkout -q --detach "$commit"
   # Builds, Xvfb and Chromium need these; private to this namespace, they
@@ -37,7 +44,7 @@ if [ "${1:-}" = --inside ]; then
     chroot "$root" /usr/bin/env -i HOME=/root USER=root LOGNAME=root LANG=C.UTF-8 TERM=dumb \
       PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
       CMAKE_BUILD_PARALLEL_LEVEL="$jobs" VARNHOLT_WEB_JOBS="$jobs" \
-      VARNHOLT_WERROR="${VARNHOLT_WERROR:-OFF}" \
+      VARNHOLT_WERROR="${VARNHOLT_WERROR:-OFF}" "${extra_ca[@]}" \
       bash -c "cd /root/varnholt && $1" </dev/null
   }
   for step in "$@"; do
