@@ -18,15 +18,25 @@ if [ -f "$deps/lib/libz.a" ] && [ -f "$deps/lib/libzip.a" ] && [ -f "$deps/lib/l
   exit 0
 fi
 
-# The sources of Debian's zlib, libzip and cmark. zlib's is that of the
-# installed zlib1g, whose version the archive surely holds.
+# The sources of Debian's zlib, libzip and cmark, zlib's that of the
+# installed zlib1g first. A mirror may hold a package but not its update's
+# source (the security archive's, say): then the source as each suite apt
+# reads lists it.
+fetch_source() {  # NAME [VERSION]
+  local release
+  [ -n "${2:-}" ] && apt-get source -q "$1=$2" && return
+  apt-get source -q "$1" && return
+  for release in $(apt-get indextargets --format '$(RELEASE)' 'Created-By: Sources' | sort -u); do
+    apt-get source -q "$1/$release" && return
+  done
+  echo "build-wasm-deps.sh: no source of $1 could be fetched" >&2
+  return 1
+}
 fetch_sources() {
   bash scripts/debian-sources.sh
   mkdir -p "$out/src"
-  local zlib
-  zlib=zlib=$(dpkg-query -W -f='${source:Version}' zlib1g)
-  (cd "$out/src" && { apt-get source -q "$zlib" || apt-get source -q zlib; } &&
-    apt-get source -q libzip cmark)
+  (cd "$out/src" && fetch_source zlib "$(dpkg-query -W -f='${source:Version}' zlib1g)" &&
+    fetch_source libzip && fetch_source cmark)
 }
 
 build_dependency() {  # NAME CMAKE-OPTIONS...

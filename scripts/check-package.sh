@@ -11,10 +11,20 @@ echo "== validators"
 desktop-file-validate packaging/io.github.orvanto.varnholt.desktop
 appstreamcli validate --no-net build/package/packaging/io.github.orvanto.varnholt.metainfo.xml
 
+deb=$(ls build/package/varnholt_*.deb)
+echo "== control fields"
+# The preview's glyphs: unifont for GZDoom, freedoom for the classic engines.
+recommends=$(dpkg-deb -f "$deb" Recommends)
+for package in unifont freedoom; do
+  # Each name of the field, alternatives too, without its version or arch.
+  tr ',|' '\n\n' <<<"$recommends" | sed 's/^[[:space:]]*//; s/[[:space:](:].*//' |
+    grep -qx "$package" ||
+    { echo "the package does not recommend $package (Recommends: $recommends)"; exit 1; }
+done
+
 echo "== install"
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-deb=$(ls build/package/varnholt_*.deb)
 DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q "./$deb"
 trap 'DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get remove -y -q varnholt >/dev/null' EXIT
 

@@ -9,6 +9,7 @@ packages=(
   qt6-base-dev libqscintilla2-qt6-dev libgl-dev xvfb xauth dbus at-spi2-core python3-pyatspi xdotool
   libzip-dev libcmark-dev pkg-config zip
   freedoom  # the test that holds the built-in IWAD font widths to Freedoom's own
+  unifont  # GZDoom's glyphs, which the preview and its tests draw
   chromium firefox-esr webkit2gtk-driver  # the page's tests, in each browser engine
 )
 [ "$#" -gt 0 ] && packages+=("$@")
