@@ -389,8 +389,12 @@ class WebKitPage extends Page {
     if (!process.env.DISPLAY) throw new Error('WebKit\'s MiniBrowser needs a display (run under tests/with_display.sh)');
     const {Builder, Key} = requireWeb('selenium-webdriver');
     const port = await freePort();
+    // In a process group of its own, which MiniBrowser joins: when the
+    // page closes, the group goes, MiniBrowser with it even when the driver
+    // lost it (a crashed page), and no MiniBrowser keeps the driver's
+    // output, and so the test run, open.
     const server = spawn(onPath(['WebKitWebDriver'], 'VARNHOLT_WEBKIT_DRIVER'), [`--port=${port}`],
-                         {stdio: ['ignore', 'ignore', 'pipe']});
+                         {stdio: ['ignore', 'ignore', 'pipe'], detached: true});
     let said = '';
     server.stderr.on('data', (data) => { said += data; });
     const url = `http://127.0.0.1:${port}`;
@@ -417,7 +421,12 @@ class WebKitPage extends Page {
   async close() {
     // A session a failed step left broken may never answer its end: the
     // driver goes, and MiniBrowser with it, after a while.
-    try { await Promise.race([this.driver.quit(), sleep(10000)]); } finally { this.server.kill(); }
+    try {
+      await Promise.race([this.driver.quit(), sleep(10000)]);
+    } finally {
+      try { process.kill(-this.server.pid, 'SIGKILL'); } catch { /* gone already */ }
+      this.server.stderr.destroy();
+    }
   }
   async goto(url) { await this.driver.get(url); }
   // The window's size for a viewport of `width` x `height`, MiniBrowser's

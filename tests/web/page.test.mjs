@@ -19,9 +19,7 @@ for (const engine of engines) {
     let page;
     before(async () => { page = await openPage(engine); });
     after(() => page?.close());
-    // WebKit's page process crashes now and then in the "Save changelog"
-    // scenario after the Markdown one (the session ends "because of page
-    // crash or hang"); the scenarios after it get a page of their own.
+    // A page whose process crashed is opened again for the next scenario.
     beforeEach(async () => {
       if (await page.evaluate(() => 1).catch(() => 0) === 1) return;
       await page.close().catch(() => {});
@@ -129,8 +127,19 @@ for (const engine of engines) {
       assert.equal(await cursorLine(), line);
     });
 
-    test('"Save changelog" gives an unedited file back byte for byte, and an edited one its line breaks',
-         {todo: engine === 'webkit' && 'WebKit\'s page process may crash here (under investigation)'}, async () => {
+    test('"Save changelog" gives an unedited file back byte for byte, and an edited one its line breaks', async () => {
+      // WebKitGTK 2.50's page process aborts when its accessibility tree is
+      // on (the names checked above turn it on, as a screen reader does) and
+      // keys are typed in a text whose line holds an uneditable inline
+      // element beside an image: the picture CodeMirror draws for a control
+      // character (here the BOM and U+0085) between its buffer images. A
+      // page of a few lines of plain HTML does the same, so it is the
+      // engine's: in WebKit this scenario has a page whose accessibility
+      // tree is off.
+      if (engine === 'webkit') {
+        await page.close();
+        page = await openPage(engine);
+      }
       const original = Buffer.from('\ufeff==General\r\n-Caf\u00e9\u0085still line 2\r\n\r\n-last\r\n');
       await openFile(page, 'crlf.txt', original);
       const unedited = await downloaded(page, () => page.click(control.save));
