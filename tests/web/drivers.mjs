@@ -151,6 +151,28 @@ class Page {
     return this.evaluate((s) => document.querySelector(s)?.textContent ?? null, selector);
   }
 
+  // Loads the page again at the same viewport, as an author's next visit
+  // does, and waits for it to start.
+  async reload() {
+    const [width, height] = await this.evaluate(() => [innerWidth, innerHeight]);
+    await this.open({width, height});
+  }
+
+  // The pixels of the canvas at `selector` in the rows [top, bottom) (all
+  // of them by default): {width, height, data} with data its RGBA bytes.
+  // Read in the page, the same in every engine, and sent back as base64.
+  async pixels(selector, top = 0, bottom = null) {
+    const {width, height, bytes} = await this.evaluate((s, t, b) => {
+      const canvas = document.querySelector(s);
+      const rows = (b ?? canvas.height) - t;
+      const data = canvas.getContext('2d').getImageData(0, t, canvas.width, rows).data;
+      let binary = '';
+      for (let i = 0; i < data.length; i += 0x8000) binary += String.fromCharCode(...data.subarray(i, i + 0x8000));
+      return {width: canvas.width, height: rows, bytes: btoa(binary)};
+    }, selector, top, bottom);
+    return {width, height, data: Buffer.from(bytes, 'base64')};
+  }
+
   // Takes the links the page clicks to download (the engines whose
   // downloads the driver cannot reach): their names and bytes, base64.
   async catchLinks() {
