@@ -42,7 +42,7 @@ test('the README\'s workflow passes action-validator', () => {
 function runStep(folder, inputs) {
   const [step] = action.runs.steps;
   const values = Object.fromEntries(Object.entries(action.inputs).map(
-    ([name, spec]) => [name, inputs[name] ?? spec.default ?? '']));
+    ([name, declared]) => [name, inputs[name] ?? declared.default ?? '']));
   const env = Object.fromEntries(Object.entries(step.env).map(([name, value]) =>
     [name, value.replace(/\$\{\{\s*inputs\.([\w-]+)\s*\}\}/g, (_, input) => values[input])]));
   const temp = temporaryFolder('runner-temp');
