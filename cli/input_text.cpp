@@ -13,6 +13,25 @@
 #include <cstring>
 #include <new>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+// The size of the regular file behind descriptor `fd`, or -1. The machine's
+// file system answers fstat on a path, and the standard streams have none,
+// so Node.js is asked about the descriptor itself: a changelog redirected to
+// standard input is then read in one block instead of a buffer that doubles.
+// clang-format off
+EM_JS(double, nodeFileSize, (int fd), {
+  try {
+    var status = require('fs').fstatSync(FS.getStream(fd).nfd);
+    return status.isFile() ? status.size : -1;
+  } catch (e) {
+    return -1;
+  }
+});
+// clang-format on
+#endif
+
 namespace varnholt::cli {
 
 void prefault(void* data, std::size_t size) {
@@ -74,6 +93,9 @@ InputText::InputText(int fd) {
   if (S_ISREG(status.st_mode) && status.st_size > 0) {
     capacity = static_cast<std::size_t>(status.st_size) + 1;
   }
+#ifdef __EMSCRIPTEN__
+  if (const double size = nodeFileSize(fd); size > 0) capacity = static_cast<std::size_t>(size) + 1;
+#endif
   for (;;) {
     if (size_ == capacity_) grow(std::max(capacity, capacity_ * 2));
     const ssize_t got = ::read(fd, data_ + size_, capacity_ - size_);
