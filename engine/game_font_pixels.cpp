@@ -17,13 +17,6 @@ namespace {
 constexpr std::int16_t kOutlineLevel = 1 * 256 / 17;
 constexpr std::int16_t kBitmapLevel = 14 * 256 / 17;
 
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
 unsigned readU16(std::string_view bytes, std::size_t at) {
   return static_cast<unsigned char>(bytes[at]) |
          static_cast<unsigned>(static_cast<unsigned char>(bytes[at + 1])) << 8;
@@ -112,14 +105,14 @@ GlyphPixels newSmallFontGlyph(std::string_view hexDigits) {
   glyph.height = 18;
   glyph.levels.assign(static_cast<std::size_t>(glyph.width * glyph.height), -1);
   const auto lit = [&](int x, int y) {
-    const int digit = hexValue(hexDigits[static_cast<std::size_t>(y * columns / 4 + x / 4)]);
+    const int digit = hexDigitValue(hexDigits[static_cast<std::size_t>(y * columns / 4 + x / 4)]);
     return digit >= 0 && (digit >> (3 - x % 4) & 1) != 0;
   };
   const auto set = [&](int x, int y, std::int16_t level) {
     glyph.levels[static_cast<std::size_t>(y * glyph.width + x)] = level;
   };
   for (const char digit : hexDigits) {
-    if (hexValue(digit) < 0) return {};
+    if (hexDigitValue(digit) < 0) return {};
   }
   for (int y = 0; y < 16; ++y) {
     for (int x = 0; x < columns; ++x) {
@@ -144,7 +137,7 @@ std::string_view hexFontBitmap(std::string_view hexFont, char32_t c) {
     char32_t code = 0;
     for (colon = at; colon < hexFont.size() && hexFont[colon] != ':' && hexFont[colon] != '\n';
          ++colon) {
-      const int digit = hexValue(hexFont[colon]);
+      const int digit = hexDigitValue(hexFont[colon]);
       if (digit >= 0) code = code * 16 + static_cast<char32_t>(digit);
       if (code > 0x10FFFF) code = 0x110000;
     }

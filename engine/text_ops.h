@@ -36,6 +36,14 @@ std::string lowerAscii(std::string_view text);
 
 inline bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 
+// The value of the hex digit `c`, either case; -1 when it is none.
+inline int hexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
 // Byte offset of the last code point of `text` (0 for an empty text). On
 // malformed UTF-8 it steps back over at most three continuation bytes.
 std::size_t lastCharacterStart(std::string_view text);

@@ -150,8 +150,6 @@ std::string menudefOf(const ConversionSettings& settings, std::span<const std::s
   return menu;
 }
 
-// The rows of `problems` as the list shows them, worded as the converter
-// prints them ("line N: " and the message).
 // The button that turns on the option mending a problem; empty for none.
 std::string mendAction(Mend mend) {
   switch (mend) {
@@ -165,6 +163,8 @@ std::string mendAction(Mend mend) {
   return {};
 }
 
+// The row of `problem` as the list shows it, worded as the converter prints
+// it ("line N: " and the message), with its mend's button.
 ProblemRow problemRow(const MenuProblem& problem) {
   return {problem.line,
           problem.line == 0 ? problem.message
@@ -172,6 +172,7 @@ ProblemRow problemRow(const MenuProblem& problem) {
           mendAction(problem.mend)};
 }
 
+// The rows of `problems` as the list shows them.
 std::vector<ProblemRow> problemRows(const std::vector<MenuProblem>& problems) {
   std::vector<ProblemRow> rows;
   rows.reserve(problems.size());
@@ -506,7 +507,7 @@ int runMainForm(Toolkit& toolkit, const std::optional<std::string>& file) {
   // The engine's program for each Engine choice, once the user has shown
   // where it is.
   std::map<std::string, std::string> programs;
-  // Turns on the options that `mend` names, as the user would.
+  // Turns on the options that `action` names, as the user would.
   const auto turnOn = [&](std::string_view action) {
     const bool safe = action == kTurnOnSafe || action == kTurnOnBoth;
     const bool typed = action == kTurnOnTyped || action == kTurnOnBoth;

@@ -35,7 +35,7 @@ char32_t glyphOfName(std::string_view name) {
   if (folder == "fonts/defsmallfont" && stem.size() == 4) {
     char32_t code = 0;
     for (const char c : stem) {
-      const int digit = isAsciiDigit(c) ? c - '0' : (c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1);
+      const int digit = hexDigitValue(c);
       if (digit < 0) return 0;
       code = code * 16 + static_cast<char32_t>(digit);
     }

@@ -18,7 +18,6 @@ ctest --preset "$preset"
 
 if [ "$preset" = dev ]; then
   bash scripts/build-web.sh
-  bash scripts/install-deps.sh chromium firefox-esr webkit2gtk-driver
   VARNHOLT_CONVERT=$PWD/build/dev/cli/varnholt-convert \
     bash tests/with_display.sh node --test --test-concurrency=2 tests/web/*.test.mjs
 

@@ -17,6 +17,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/text_ops.h"
+
 namespace varnholt::detail {
 
 // The first byte of `text` at which an unquoted name would end.
@@ -41,13 +43,6 @@ void decodeEngineTextInPlace(std::string& text, bool octalDropsNext = false);
 // the first double quote that no backslash escapes, each \" taken as a quote.
 std::string scannedString(std::string_view written);
 void scanInPlace(std::string& text);
-
-inline int hexDigitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // What decodeEngineText shows, a byte at a time: calls `shown(byte, end)` for
 // each shown byte, `end` being where in `written` the byte or sequence that
