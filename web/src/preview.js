@@ -260,10 +260,11 @@ export class GamePreview {
   // A glyph's image with its top left corner at (left, top) and each of its
   // pixels `pixel` wide, in the page's pixels, drawn on whole canvas pixels:
   // the corner on the nearest one and each font pixel as a block of whole
-  // ones, so that every browser draws it alike, without blending its edges.
+  // ones no wider than its share (so a glyph never covers the next one's
+  // start), so that every browser draws it alike, without blending its edges.
   drawGlyph(context, glyph, left, top, pixel) {
     const ratio = window.devicePixelRatio || 1;
-    const block = pixel * ratio >= 1 ? Math.round(pixel * ratio) : pixel * ratio;
+    const block = pixel * ratio >= 1 ? Math.floor(pixel * ratio) : pixel * ratio;
     const width = Math.max(1, Math.round(glyph.width * block));
     const height = Math.max(1, Math.round(glyph.height * block));
     context.save();
