@@ -262,6 +262,7 @@ export class GamePreview {
   // the corner on the nearest one and each font pixel as a block of whole
   // ones no wider than its share (so a glyph never covers the next one's
   // start), so that every browser draws it alike, without blending its edges.
+  // Below one canvas pixel a font pixel it is scaled smoothly instead.
   drawGlyph(context, glyph, left, top, pixel) {
     const ratio = window.devicePixelRatio || 1;
     const block = pixel * ratio >= 1 ? Math.floor(pixel * ratio) : pixel * ratio;
@@ -269,7 +270,9 @@ export class GamePreview {
     const height = Math.max(1, Math.round(glyph.height * block));
     context.save();
     context.setTransform(1, 0, 0, 1, 0, 0);
-    context.imageSmoothingEnabled = false;
+    // Glyphs drawn smaller than a canvas pixel a font pixel are shaded, not
+    // thinned.
+    context.imageSmoothingEnabled = block < 1;
     context.drawImage(glyph, Math.round(left * ratio), Math.round(top * ratio), width, height);
     context.restore();
   }
