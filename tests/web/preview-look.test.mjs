@@ -155,14 +155,10 @@ for (const engine of engines) {
     after(() => page?.close());
 
     for (const game of ['Zandronum', 'GZDoom']) {
-      // Known faults of the preview where a glyph is drawn at a fractional
-      // zoom (GZDoom's title here; drawImage to a fractional place and
-      // size), reported rather than failed: Firefox puts its edges a canvas
-      // pixel off Chromium's, so the V misses the engines' by a column, and
-      // WebKit dims its colours (C3 comes out 9A).
-      const todo = game === 'GZDoom' && {firefox: 'Firefox draws the title at a fractional zoom a column off',
-                                         webkit: 'WebKit dims the title drawn at a fractional zoom'}[engine];
-      test(`${game}: the title is the big font's red capitals and the frame the engines' gold`, {todo}, async () => {
+      // GZDoom's menu scale puts a font pixel over a fractional number of
+      // the page's pixels: the preview still draws it as a block of whole
+      // canvas pixels, unblended, in every browser.
+      test(`${game}: the title is the big font's red capitals and the frame the engines' gold`, async () => {
         await setOptions(page, {engine: game, screen: '1920x1080', safe: true, typed: true, wrap: true});
         await openFile(page, 'changelog.txt', '==Glyphs\n-Open the console\n');
         await drawn(page);
@@ -213,12 +209,7 @@ for (const engine of engines) {
       {engine: 'GZDoom', file: 'gzdoom.pk3', text: '==Letters\n-AAA\n',
        entries: [['engine/newconsolefont.hex', Buffer.from(solidHex)]], side: 8},
     ]) {
-      // WebKit blends the edges of the Zandronum glyph it draws at a
-      // fractional zoom, so the solid block comes out a canvas pixel short:
-      // a known fault of the preview there, reported rather than failed.
-      const todo = engine === 'webkit' && c.engine === 'Zandronum' &&
-          'WebKit blends the edges of a glyph drawn at a fractional zoom';
-      test(`${c.engine}: an engine's own pk3 opened gives the preview its glyphs`, {todo}, async () => {
+      test(`${c.engine}: an engine's own pk3 opened gives the preview its glyphs`, async () => {
         await page.reload();
         await setOptions(page, {engine: c.engine, screen: '1920x1080', safe: true, typed: true});
         await openFile(page, 'changelog.txt', c.text);

@@ -267,6 +267,7 @@ export function shade(range, level) {
 function tinted(width, height, levels, range) {
   const canvas = new OffscreenCanvas(width, height);
   const context = canvas.getContext('2d');
+  context.imageSmoothingEnabled = false;
   const image = context.createImageData(width, height);
   for (let i = 0; i < levels.length; ++i) {
     if (levels[i] < 0) continue;

@@ -177,6 +177,8 @@ export class GamePreview {
       canvas.style.height = `${cssHeight}px`;
     }
     const context = canvas.getContext('2d');
+    // Set on every draw: resizing the canvas resets it.
+    context.imageSmoothingEnabled = false;
     context.setTransform(ratio, 0, 0, ratio, 0, 0);
     context.fillStyle = '#000';
     context.fillRect(0, 0, cssWidth, cssHeight);
@@ -243,7 +245,6 @@ export class GamePreview {
     for (const run of row.runs) for (const ch of run.text) units += this.glyphs.bigAdvance(ch.codePointAt(0));
     let x = (v.screenWidth - units * v.scale) / 2;
     const glyphTop = top + (height - this.glyphs.big.height * pixel) / 2;
-    context.imageSmoothingEnabled = pixel < 1;
     for (const run of row.runs) {
       for (const ch of run.text) {
         const c = ch.codePointAt(0);
@@ -251,9 +252,29 @@ export class GamePreview {
         const left = toPixels(x);
         x += this.glyphs.bigAdvance(c) * v.scale;
         const glyph = b ? this.glyphs.bigGlyph(b, run.range) : null;
-        if (glyph) context.drawImage(glyph, left, glyphTop, glyph.width * pixel, glyph.height * pixel);
+        if (glyph) this.drawGlyph(context, glyph, left, glyphTop, pixel);
       }
     }
+  }
+
+  // A glyph's image with its top left corner at (left, top) and each of its
+  // pixels `pixel` wide, in the page's pixels, drawn on whole canvas pixels:
+  // the corner on the nearest one and each font pixel as a block of whole
+  // ones no wider than its share (so a glyph never covers the next one's
+  // start), so that every browser draws it alike, without blending its edges.
+  // Below one canvas pixel a font pixel it is scaled smoothly instead.
+  drawGlyph(context, glyph, left, top, pixel) {
+    const ratio = window.devicePixelRatio || 1;
+    const block = pixel * ratio >= 1 ? Math.floor(pixel * ratio) : pixel * ratio;
+    const width = Math.max(1, Math.round(glyph.width * block));
+    const height = Math.max(1, Math.round(glyph.height * block));
+    context.save();
+    context.setTransform(1, 0, 0, 1, 0, 0);
+    // Glyphs drawn smaller than a canvas pixel a font pixel are shaded, not
+    // thinned.
+    context.imageSmoothingEnabled = block < 1;
+    context.drawImage(glyph, Math.round(left * ratio), Math.round(top * ratio), width, height);
+    context.restore();
   }
 
   drawRow(context, r, row, top) {
@@ -285,8 +306,6 @@ export class GamePreview {
       return;
     }
     context.font = `bold ${fontPixels}px monospace`;
-    // Glyphs drawn smaller than the game's pixels are shaded, not thinned.
-    context.imageSmoothingEnabled = v.scale * unit < 1;
     let units = 0;
     for (const run of row.runs) for (let i = 1; i < run.glyphs.length; i += 2) units += run.glyphs[i];
     let x = row.kind === 'entry' ? v.valueStart : v.screenWidth / 2 - (units * v.scale) / 2;
@@ -310,7 +329,7 @@ export class GamePreview {
         if (glyph) {
           const pixel = Math.min(v.scale * unit, height / (glyph.height + 2));
           const glyphTop = top + (height - glyph.height * pixel) / 2;
-          context.drawImage(glyph, left, glyphTop, glyph.width * pixel, glyph.height * pixel);
+          this.drawGlyph(context, glyph, left, glyphTop, pixel);
         } else {
           context.fillText(String.fromCodePoint(c), left, top + height / 2, Math.max(1, toPixels(next) - left));
         }
