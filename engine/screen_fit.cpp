@@ -171,4 +171,23 @@ TextFit fitInRoom(std::string_view drawn, const ValueFontMetrics& font, int room
   return fit;
 }
 
+int roomNeeded(std::string_view drawn, const ValueFontMetrics& font) {
+  // Blanks after the last other character may stick out; a line break
+  // is no blank.
+  int needed = 0;
+  int neededThroughBlanks = 0;
+  int used = 0;
+  forEachDrawnCharacter(drawn, font, [&](char32_t c, std::string_view bytes) {
+    if (c == '\n') {
+      used = 0;
+    } else {
+      const ValueFontMetrics::Glyph glyph = font.glyph(bytes, c);
+      neededThroughBlanks = std::max(neededThroughBlanks, used + glyph.extent);
+      used += glyph.advance;
+    }
+    if (c != ' ') needed = neededThroughBlanks;
+  });
+  return needed;
+}
+
 }  // namespace varnholt

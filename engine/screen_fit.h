@@ -93,6 +93,10 @@ struct TextFit {
 // measured from the value's start again.
 TextFit fitInRoom(std::string_view drawn, const ValueFontMetrics& font, int room);
 
+// The fewest units of room in which fitInRoom shows all of `drawn`'s
+// characters: one pass that answers for every screen at once.
+int roomNeeded(std::string_view drawn, const ValueFontMetrics& font);
+
 // The units the same text advances in `font`, its colour codes taking none.
 int advanceOf(std::string_view drawn, const ValueFontMetrics& font);
 

@@ -125,6 +125,7 @@ TEST(ScreenFit, CountsTheCharactersShownWhole) {
       {"a blank inside counts", Engine::GZDoom, times(78, "a") + " b", 78, 80},
       {"a line break starts again", Engine::GZDoom, times(50, "a") + "\n" + times(50, "b"), 101,
        101},
+      {"blanks before a line break count", Engine::GZDoom, times(78, "a") + "  \nb", 78, 82},
       {"lowercase takes the capital's width", Engine::Zandronum, times(60, "w"), 39, 60},
       {"a blank advances half an N", Engine::Zandronum, "-" + times(100, " W"), 54, 201},
       {"a byte engine draws each byte of a character", Engine::Zandronum, times(40, "\u00e9"), 27,
@@ -138,6 +139,12 @@ TEST(ScreenFit, CountsTheCharactersShownWhole) {
         fitInRoom(c.drawn, ValueFontMetrics(engine, freedoomFont()), entryRoom(engine, screen));
     EXPECT_EQ(fit.shown, c.shown) << c.name;
     EXPECT_EQ(fit.total, c.total) << c.name;
+    // The room the text needs answers for every room alike.
+    const ValueFontMetrics font(engine, freedoomFont());
+    const int needed = roomNeeded(c.drawn, font);
+    for (int room = 0; room <= 1300; ++room) {
+      ASSERT_EQ(needed > room, fitInRoom(c.drawn, font, room).cut()) << c.name << " in " << room;
+    }
   }
 }
 

@@ -61,8 +61,13 @@ void WidthCheck::checkRows(std::size_t number, const LineWriting& writing,
       if (!last) copy = written;
       std::string& shown = last ? written : copy;
       decodeEngineTextInPlace(shown, drawn.font.engine().octalDropsNext);
+      // One measure tells the screens with room enough; only those that
+      // cut the text are counted for the message.
+      const int needed = roomNeeded(shown, drawn.font);
+      if (needed <= drawn.fewestRoom) continue;
       std::string here;
       for (std::size_t s = 0; s < plan_.screens().size(); ++s) {
+        if (needed <= drawn.rooms[s]) continue;
         const TextFit fit = fitInRoom(shown, drawn.font, drawn.rooms[s]);
         if (!fit.cut()) continue;
         here += here.empty() ? std::to_string(fit.shown) + " of " + std::to_string(fit.total) +
