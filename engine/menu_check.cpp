@@ -26,7 +26,7 @@ class Checker {
     detail::checkFrame(plan_, problems_);
   }
 
-  void line(std::size_t number, std::string_view text) {
+  [[gnu::noinline]] void line(std::size_t number, std::string_view text) {
     const auto kind = walker_.step(text);
     if (kind == ChangelogWalker::Kind::Empty) return;
     if (kind == ChangelogWalker::Kind::Section) {

@@ -23,15 +23,23 @@ void appendContentLines(std::string_view content, std::vector<std::string_view>&
   while (reader.next(line)) lines.push_back(line);
 }
 
-Utf8Survey surveyUtf8(std::string_view text) {
-  Utf8Survey survey;
+namespace {
+
+// Surveys `text` from `at` to `until`, or a little past it when a character
+// or a word of ASCII crosses it, adding to `survey`. Returns where it
+// stopped: at the first faulty sequence, which it records, or past `until`.
+[[gnu::noinline]] std::size_t surveyPart(std::string_view text, std::size_t at, std::size_t until,
+                                         Utf8Survey& survey) {
   const auto byteAt = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
   const std::size_t size = text.size();
-  std::size_t at = 0;
-  while (at < size) {
+  const auto fault = [&] {
+    survey.invalidAt = at;
+    return at;
+  };
+  while (at < until) {
     // ASCII 32 bytes at a time, then eight.
     constexpr std::uint64_t kHighBits = 0x8080808080808080u;
-    for (; size - at >= 32; at += 32) {
+    for (; until - at >= 32; at += 32) {
       const char* const bytes = text.data() + at;
       const std::uint64_t w0 = detail::wordAt(bytes), w1 = detail::wordAt(bytes + 8),
                           w2 = detail::wordAt(bytes + 16), w3 = detail::wordAt(bytes + 24);
@@ -41,7 +49,7 @@ Utf8Survey surveyUtf8(std::string_view text) {
                           detail::countMarks(detail::bytesEqual(w2, '\n')) +
                           detail::countMarks(detail::bytesEqual(w3, '\n'));
     }
-    if (size - at >= 8) {
+    if (until - at >= 8) {
       const std::uint64_t word = detail::wordAt(text.data() + at);
       if ((word & kHighBits) == 0) {
         survey.lineFeeds += detail::countMarks(detail::bytesEqual(word, '\n'));
@@ -71,14 +79,28 @@ Utf8Survey surveyUtf8(std::string_view text) {
       if (lead == 0xF0) low = 0x90;
       if (lead == 0xF4) high = 0x8F;
     } else {
-      return {at, survey.lineFeeds};
+      return fault();
     }
-    if (size - at < length || byteAt(at + 1) < low || byteAt(at + 1) > high)
-      return {at, survey.lineFeeds};
+    if (size - at < length || byteAt(at + 1) < low || byteAt(at + 1) > high) return fault();
     for (std::size_t i = 2; i < length; ++i) {
-      if ((byteAt(at + i) & 0xC0) != 0x80) return {at, survey.lineFeeds};
+      if ((byteAt(at + i) & 0xC0) != 0x80) return fault();
     }
     at += length;
+  }
+  return at;
+}
+
+}  // namespace
+
+Utf8Survey surveyUtf8(std::string_view text) {
+  // Part by part: a WebAssembly engine puts a function's optimised code in
+  // place only between its calls, so one call over a whole large file would
+  // run in its quick first translation throughout.
+  constexpr std::size_t kPart = std::size_t{1} << 16;
+  Utf8Survey survey;
+  std::size_t at = 0;
+  while (at < text.size() && !survey.invalidAt) {
+    at = surveyPart(text, at, std::min(text.size(), at + kPart), survey);
   }
   return survey;
 }

@@ -125,6 +125,12 @@ TEST(FirstInvalidUtf8, FindsTheStartOfTheFaultySequence) {
       {"F5 and up", "\xf5\x80\x80\x80", 0},
       {"cut short at the end", "abc\xe2\x82", 3},
       {"a missing continuation", "\xe2\x28\xa1", 0},
+      // A long text is checked a part at a time: characters across the
+      // parts' edges, and a fault well past the first.
+      {"a character across a part's edge", std::string(65535, 'a') + "\u00e9\n", std::nullopt},
+      {"a fault parts later",
+       std::string(65534, 'a') + "\U0001F600" + std::string(70000, 'b') + "\x80",
+       65534 + 4 + 70000},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -152,6 +158,13 @@ TEST(SurveyUtf8, CountsLineFeedsUpToTheFault) {
          return text;
        }(),
        25},
+      {"across many parts",
+       [] {
+         std::string text;
+         for (int i = 0; i < 50000; ++i) text += "ab\n\u00e9";
+         return text;
+       }(),
+       50000},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
