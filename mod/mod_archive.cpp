@@ -251,7 +251,9 @@ Outcome intoFolder(const std::string& path, std::span<const ChangelogFile> files
   }
   for (const fs::path& file : candidates) {
     if (!fs::is_regular_file(file, status)) continue;
-    const std::string name = utf8Name(fs::relative(file, root, status));
+    // Its name in the mod as the engine reads the folder: through a linked
+    // folder too, and without asking the system for real paths.
+    const std::string name = utf8Name(file.lexically_relative(root));
     const bool ours = isOurName(name, files);
     const std::string lump = lumpOf(name);
     if (!ours && lump != "menudef" && lump != "cvarinfo") continue;

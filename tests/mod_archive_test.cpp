@@ -248,6 +248,21 @@ TEST_F(ModArchive, WarnsWhereTheModsOwnLumpsClash) {
   EXPECT_EQ(result.err.find("maps/menudef.txt"), std::string::npos) << result.err;
 }
 
+// A game's filter folder may be a link to one that several mods share: its
+// lumps are still the mod's, under the name the engine reads them by.
+TEST_F(ModArchive, ReadsALinkedFilterFolderAsTheModsOwn) {
+  fs::create_directories(path("shared/doom"));
+  write(path("shared/doom/menudef.lmp"), "OptionMenu \"v1aChangelog\" { }\n");
+  fs::create_directories(path("linked/filter"));
+  fs::create_directory_symlink(path("shared/doom"), path("linked/filter/doom"));
+  const auto result = convert({"--into", path("linked").string()});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_NE(result.err.find("warning: the mod's filter/doom/menudef.lmp defines the menu "
+                            "\"v1aChangelog\""),
+            std::string::npos)
+      << result.err;
+}
+
 TEST_F(ModArchive, WritesIntoAFolderTouchingNothingElse) {
   fs::create_directories(path("mymod/sprites"));
   write(path("mymod/MENUDEF"), "OptionMenu \"Mine\" { }\n");
