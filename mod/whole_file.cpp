@@ -20,14 +20,28 @@
 
 #include "mod/utf8_path.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+// Whether Node.js runs on Windows, where a backslash also parts a name's
+// folders and a drive's "C:" may start it.
+// clang-format off
+EM_JS(int, nodeOnWindows, (), {
+  return typeof process !== 'undefined' && process.platform === 'win32';
+});
+// clang-format on
+#endif
+
 namespace varnholt::mod {
 
 namespace {
 
 // The folder part of `path`, with its final separator; empty for a bare name.
 std::string folderOf(const std::string& path) {
-#ifdef _WIN32
+#if defined(_WIN32)
   const std::size_t slash = path.find_last_of("/\\:");
+#elif defined(__EMSCRIPTEN__)
+  const std::size_t slash = path.find_last_of(nodeOnWindows() ? "/\\:" : "/");
 #else
   const std::size_t slash = path.rfind('/');
 #endif

@@ -155,3 +155,29 @@ test('bytes pass through unchanged: NUL, invalid UTF-8, a large input, no traili
     assert.ok(b.err.equals(a.err), `standard error of ${args.join(' ')}`);
   }
 });
+
+// On Windows a file is replaced through a temporary one in its own folder,
+// also where the name parts its folders with backslashes. This machine takes
+// such names as plain file names, so the names opened show where it went.
+test('on Windows the temporary file is made beside the file it replaces', async () => {
+  const { dir } = installedPackage();
+  const work = temporaryFolder('windows-names');
+  const changelog = 'C:\\mod\\CHANGELOG.txt';
+  fs.writeFileSync(path.join(work, changelog), '==New fixes\n-The door\n');
+  const log = path.join(work, 'opened.log');
+  const { status, err } = await runProgram(process.execPath, [
+    '--require', path.join(root, 'tests/npm/as_on_windows.cjs'), path.join(dir, 'bin/varnholt-convert.js'),
+    '-o', 'D:\\out\\menu.txt', '--problems-json', 'D:\\out\\problems.json', changelog,
+  ], { cwd: work, env: { ...process.env, VARNHOLT_OPENED_LOG: log } });
+  assert.equal(status, 0, err.toString());
+  const opened = fs.readFileSync(log, 'utf8').split('\n').filter((name) => name && !name.endsWith('.wasm'));
+  assert.deepEqual(opened.filter((name) => !name.startsWith('D:\\out\\.varnholt-')),
+    [changelog], opened.join(', '));
+  const expected = await runProgram(native,
+    ['-o', 'menu.txt', '--problems-json', 'problems.json', changelog], { cwd: work });
+  assert.equal(expected.status, 0);
+  for (const [ours, theirs] of [['D:\\out\\menu.txt', 'menu.txt'], ['D:\\out\\problems.json', 'problems.json']]) {
+    assert.ok(fs.readFileSync(path.join(work, ours)).equals(fs.readFileSync(path.join(work, theirs))), ours);
+  }
+  assert.match(fs.readFileSync(path.join(work, 'problems.json'), 'utf8'), /"line":1,/);
+});
