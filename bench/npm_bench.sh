@@ -78,6 +78,15 @@ side_by_side "changelog to menu, $(grep -c '^==' "$work/warning.txt") warnings"
 cp "$work/values.txt" "$work/in"
 side_by_side "value lists to changelog" --to-changelog
 
+# What no conversion on Node.js can go below: Node.js starting and reading
+# the input into memory of its own, which the kernel hands out page by page
+# (the native converter maps the file instead).
+for input in clean values; do
+  cp "$work/$input.txt" "$work/in"
+  read -r floor floor_cpu < <(best node -e 'require("fs").readFileSync(0)')
+  echo "node reading the $input input alone: $floor s (processor $floor_cpu s)"
+done
+
 echo "== start-up: a small changelog to menu"
 cp tests/data/sample_changelog.txt "$work/in"
 side_by_side "small changelog"
