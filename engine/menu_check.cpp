@@ -26,6 +26,9 @@ class Checker {
     detail::checkFrame(plan_, problems_);
   }
 
+  // A call of its own per line, never folded into the loop over them: a
+  // WebAssembly engine puts a function's optimised code in place only
+  // between its calls.
   [[gnu::noinline]] void line(std::size_t number, std::string_view text) {
     const auto kind = walker_.step(text);
     if (kind == ChangelogWalker::Kind::Empty) return;
