@@ -170,7 +170,8 @@ test('on Windows the temporary file is made beside the file it replaces', async 
     '-o', 'D:\\out\\menu.txt', '--problems-json', 'D:\\out\\problems.json', changelog,
   ], { cwd: work, env: { ...process.env, VARNHOLT_OPENED_LOG: log } });
   assert.equal(status, 0, err.toString());
-  const opened = fs.readFileSync(log, 'utf8').split('\n').filter((name) => name && !name.endsWith('.wasm'));
+  // Node.js opens the package's own files too (its scripts, on Node.js 18).
+  const opened = fs.readFileSync(log, 'utf8').split('\n').filter((name) => name && !name.startsWith(dir));
   assert.deepEqual(opened.filter((name) => !name.startsWith('D:\\out\\.varnholt-')),
     [changelog], opened.join(', '));
   const expected = await runProgram(native,
