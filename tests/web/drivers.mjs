@@ -349,11 +349,21 @@ class FirefoxPage extends Page {
     for (;;) {
       const names = fs.readdirSync(this.downloads);
       // Firefox writes a download beside it under a name ending in .part
-      // until it is whole.
+      // until it is whole, and may hold it a while under a name of its own
+      // choosing before renaming it: the one name must stay for 300 ms.
       if (names.length === 1 && !names.some((n) => n.endsWith('.part'))) {
-        await sleep(50);
-        if (fs.readdirSync(this.downloads).length === 1) {
-          return {name: names[0], bytes: fs.readFileSync(path.join(this.downloads, names[0]))};
+        let stays = true;
+        for (let k = 0; k < 6 && stays; ++k) {
+          await sleep(50);
+          const again = fs.readdirSync(this.downloads);
+          stays = again.length === 1 && again[0] === names[0];
+        }
+        if (stays) {
+          try {
+            return {name: names[0], bytes: fs.readFileSync(path.join(this.downloads, names[0]))};
+          } catch (e) {
+            if (e.code !== 'ENOENT') throw e;  // renamed after all: look again
+          }
         }
       }
       if (Date.now() > end) throw new Error(`Timeout ${ms} ms waiting in firefox for a download`);
